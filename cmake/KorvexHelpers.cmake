@@ -1,28 +1,64 @@
-# Compiler warnings for the project's own code: strict, and fatal.
+# Compiler warnings for the project's own code: strict. Whether they stop the build is set by
+# CMAKE_COMPILE_WARNING_AS_ERROR (on in the presets, so CI keeps them fatal; a packager building
+# with another compiler may switch it off).
 add_library(korvex_warnings INTERFACE)
 target_compile_options(korvex_warnings INTERFACE
-  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Werror>)
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic>)
 
-# Source files of one folder, with the files of other operating systems left out.
-# A file named ...Posix.cpp is built on Linux and macOS, ...Windows.cpp on Windows only.
-function(korvex_folder_sources out folder)
-  file(GLOB _sources CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
-  if(WIN32)
-    list(FILTER _sources EXCLUDE REGEX "Posix\\.(cpp|h)$")
-  else()
-    list(FILTER _sources EXCLUDE REGEX "Windows\\.(cpp|h)$")
+# The headers of one layer folder for the targets that link it, included as "<folder>/Name.h".
+# The include folder is a folder of the build tree that holds one link, <folder>, to the source
+# folder: a target sees the headers of the layers it links and no others, so an include that
+# points up the layers fails to compile. A host that cannot make links (Windows without the
+# privilege) falls back to the whole source tree; the rule is then kept by the other builds.
+function(korvex_layer_headers target folder)
+  set(_root "${PROJECT_BINARY_DIR}/layers/${folder}")
+  get_filename_component(_parent "${_root}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${_parent}")
+  if(NOT IS_SYMLINK "${_root}/${folder}")
+    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${_root}/${folder}" SYMBOLIC
+         RESULT _result)
+    if(NOT _result EQUAL 0)
+      message(STATUS "Layer headers of ${folder}: no link (${_result}), using the source tree")
+      set(_root "${PROJECT_SOURCE_DIR}")
+    endif()
   endif()
-  set(${out} ${_sources} PARENT_SCOPE)
+  target_include_directories(${target} PUBLIC "${_root}")
 endfunction()
 
-# One static library for one layer folder of the Qt-free core.
+# One static library for one layer folder of the Qt-free core; the folder's CMakeLists.txt lists
+# its sources.
 function(korvex_add_layer target folder)
-  korvex_folder_sources(_sources ${folder})
-  add_library(${target} STATIC ${_sources})
-  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+  add_library(${target} STATIC)
+  korvex_layer_headers(${target} ${folder})
   target_link_libraries(${target} PRIVATE korvex_warnings)
+endfunction()
+
+# Every per-OS source of the given targets has its counterpart beside it: FooPosix.cpp needs
+# FooWindows.cpp and the reverse, so a missing one stops the configure with its name instead of
+# leaving the other platform's build without its functions until it links.
+function(korvex_check_os_counterparts)
+  foreach(_target ${ARGN})
+    get_target_property(_sources ${_target} SOURCES)
+    get_target_property(_dir ${_target} SOURCE_DIR)
+    foreach(_source ${_sources})
+      if(_source MATCHES "^(.*)(Posix|Windows)\\.cpp$")
+        if(CMAKE_MATCH_2 STREQUAL "Posix")
+          set(_other "${CMAKE_MATCH_1}Windows.cpp")
+        else()
+          set(_other "${CMAKE_MATCH_1}Posix.cpp")
+        endif()
+        if(NOT IS_ABSOLUTE "${_other}")
+          set(_other "${_dir}/${_other}")
+        endif()
+        if(NOT EXISTS "${_other}")
+          file(RELATIVE_PATH _shown "${PROJECT_SOURCE_DIR}" "${_other}")
+          file(RELATIVE_PATH _of "${PROJECT_SOURCE_DIR}" "${_dir}/${_source}")
+          message(FATAL_ERROR "${_of} has no counterpart ${_shown}: every per-OS source "
+                              "needs its Posix and its Windows file")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # Embeds a file version in an executable as the ELF note that TUtilities::GetVersionInfo reads

@@ -173,7 +173,13 @@ void TFormContent::Put(const std::string& AValueName, TValue AValue) {
 std::string FormFileName(const std::string& AFormName) {
     const bool plain = !AFormName.empty() && AFormName.size() <= 64 &&
                        std::all_of(AFormName.begin(), AFormName.end(), IsPlainNameCharacter);
-    return (plain ? AFormName : "~" + Sha256Hex(AFormName)) + ".form";
+    // Appended piece by piece: "~" + Sha256Hex(...) inserts at the front of the digest, where
+    // GCC 12 at -O3 reports an overlap that cannot happen (-Wrestrict).
+    std::string name = plain ? AFormName : std::string("~");
+    if (!plain)
+        name += Sha256Hex(AFormName);
+    name += ".form";
+    return name;
 }
 
 std::string FormatFormFile(const TFormContent& AContent) {

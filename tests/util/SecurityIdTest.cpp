@@ -28,8 +28,9 @@ const TBytes kRevision2 = {2, 1, 0, 0, 0, 0, 0, 5, 18, 0, 0, 0};
 
 TBytes WithSubAuthorities(uint8_t ACount, size_t AStored) {
     TBytes sid = {1, ACount, 0, 0, 0, 0, 0, 5};
+    sid.resize(sid.size() + 4 * AStored); // sub-authority i + 1 for each i, little-endian
     for (size_t i = 0; i < AStored; ++i)
-        sid.insert(sid.end(), {static_cast<uint8_t>(i + 1), 0, 0, 0});
+        sid[8 + 4 * i] = static_cast<uint8_t>(i + 1);
     return sid;
 }
 
