@@ -35,37 +35,38 @@ endfunction()
 
 # Every per-OS source of the given targets has its counterpart beside it: FooPosix.cpp needs
 # FooWindows.cpp and the reverse, so a missing one stops the configure with its name instead of
-# leaving the other platform's build without its functions until it links.
+# leaving the other system's build without its functions until it links. Files listed after
+# ONE_SYSTEM_ONLY (paths from the source root) are helpers of one system's files alone.
 function(korvex_check_os_counterparts)
-  foreach(_target ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 0 _arg "" "" "ONE_SYSTEM_ONLY")
+  foreach(_target ${_arg_UNPARSED_ARGUMENTS})
     get_target_property(_sources ${_target} SOURCES)
     get_target_property(_dir ${_target} SOURCE_DIR)
     foreach(_source ${_sources})
-      if(_source MATCHES "^(.*)(Posix|Windows)\\.cpp$")
-        if(CMAKE_MATCH_2 STREQUAL "Posix")
-          set(_other "${CMAKE_MATCH_1}Windows.cpp")
-        else()
-          set(_other "${CMAKE_MATCH_1}Posix.cpp")
-        endif()
-        if(NOT IS_ABSOLUTE "${_other}")
-          set(_other "${_dir}/${_other}")
-        endif()
-        if(NOT EXISTS "${_other}")
-          file(RELATIVE_PATH _shown "${PROJECT_SOURCE_DIR}" "${_other}")
-          file(RELATIVE_PATH _of "${PROJECT_SOURCE_DIR}" "${_dir}/${_source}")
-          message(FATAL_ERROR "${_of} has no counterpart ${_shown}: every per-OS source "
-                              "needs its Posix and its Windows file")
-        endif()
+      if(NOT _source MATCHES "^(.*)(Posix|Windows)\\.cpp$")
+        continue()
+      endif()
+      if(CMAKE_MATCH_2 STREQUAL "Posix")
+        set(_other "${CMAKE_MATCH_1}Windows.cpp")
+      else()
+        set(_other "${CMAKE_MATCH_1}Posix.cpp")
+      endif()
+      file(RELATIVE_PATH _shown "${PROJECT_SOURCE_DIR}" "${_dir}/${_source}")
+      if(NOT EXISTS "${_dir}/${_other}" AND NOT _shown IN_LIST _arg_ONE_SYSTEM_ONLY)
+        file(RELATIVE_PATH _missing "${PROJECT_SOURCE_DIR}" "${_dir}/${_other}")
+        message(FATAL_ERROR "${_shown} has no counterpart ${_missing}: every per-OS source "
+                            "needs its Posix and its Windows file")
       endif()
     endforeach()
   endforeach()
 endfunction()
 
-# Embeds a file version in an executable as the ELF note that TUtilities::GetVersionInfo reads
-# back (see util/VersionNote.h). Each part is 0 to 65535; an empty part counts as 0.
+# Embeds a file version in an executable, where TUtilities::GetVersionInfo reads it back: on
+# Windows as a VERSIONINFO resource, in ELF files as a note (see util/VersionNote.h). Each part is
+# 0 to 65535; an empty part counts as 0.
 function(korvex_embed_version target major minor release build)
-  if(NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
-    return() # other formats carry their version in a resource of their own
+  if(NOT WIN32 AND NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+    return() # other formats carry their version in a place of their own (a bundle's Info.plist)
   endif()
   foreach(_part major minor release build)
     if("${${_part}}" STREQUAL "")
@@ -82,7 +83,13 @@ function(korvex_embed_version target major minor release build)
   set(KORVEX_VERSION_MINOR ${minor})
   set(KORVEX_VERSION_RELEASE ${release})
   set(KORVEX_VERSION_BUILD ${build})
-  set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionNote.cpp")
-  configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionNote.cpp.in" "${_source}" @ONLY)
+  set(KORVEX_VERSION_TARGET ${target})
+  if(WIN32)
+    set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionInfo.rc")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionInfo.rc.in" "${_source}" @ONLY)
+  else()
+    set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionNote.cpp")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionNote.cpp.in" "${_source}" @ONLY)
+  endif()
   target_sources(${target} PRIVATE "${_source}")
 endfunction()

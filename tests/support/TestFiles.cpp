@@ -1,19 +1,30 @@
 #include "support/TestFiles.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvex-test-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
-    FPath = buffer.data();
+    // A new folder of a random name that no one else can enter, as mkdtemp makes it.
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "korvex-test-%08x", random());
+        std::error_code error;
+        if (std::filesystem::create_directory(base / name, error)) {
+            FPath = base / name;
+            std::filesystem::permissions(FPath, std::filesystem::perms::owner_all);
+            return;
+        }
+        if (error)
+            throw std::runtime_error("cannot create a temporary folder: " + error.message());
+    }
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
 TempDir::~TempDir() {

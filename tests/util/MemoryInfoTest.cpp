@@ -31,14 +31,24 @@ TEST_P(MemoryUsedGrows, ByAtLeastTheSizeOfAKeptBlockAndFallsWhenItIsFreed) {
 INSTANTIATE_TEST_SUITE_P(Sizes, MemoryUsedGrows,
                          testing::Values(size_t{2000}, size_t{100'000}, size_t{16} << 20));
 
+#ifdef _WIN32
+// The Windows build runs without a sanitizer.
+bool UnderSanitizerAllocator() {
+    return false;
+}
+#else
 // Present only when a sanitizer's allocator serves the program.
 extern "C" [[gnu::weak]] size_t __sanitizer_get_current_allocated_bytes();
+bool UnderSanitizerAllocator() {
+    return __sanitizer_get_current_allocated_bytes != nullptr;
+}
+#endif
 
 // The count does not wrap around at 4 GiB. The block is only reserved, never touched, so it
 // costs address space but no memory; not so under a sanitizer, which writes the block's shadow
 // (640 MB) and ends the program where the machine cannot reserve the block.
 TEST(MemoryUsed, CountsAHeapBeyondFourGiB) {
-    if (__sanitizer_get_current_allocated_bytes != nullptr)
+    if (UnderSanitizerAllocator())
         GTEST_SKIP() << "a sanitizer's allocator serves this program";
     const size_t size = size_t{5} << 30;
     void* block = std::malloc(size);
