@@ -14,7 +14,12 @@ function(korvex_layer_headers target folder)
   set(_root "${PROJECT_BINARY_DIR}/layers/${folder}")
   get_filename_component(_parent "${_root}/${folder}" DIRECTORY)
   file(MAKE_DIRECTORY "${_parent}")
-  if(NOT IS_SYMLINK "${_root}/${folder}")
+  set(_link_target "")
+  if(IS_SYMLINK "${_root}/${folder}")
+    file(READ_SYMLINK "${_root}/${folder}" _link_target)
+  endif()
+  if(NOT _link_target STREQUAL "${PROJECT_SOURCE_DIR}/${folder}")
+    file(REMOVE "${_root}/${folder}") # a link into a source tree that was moved
     file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${_root}/${folder}" SYMBOLIC
          RESULT _result)
     if(NOT _result EQUAL 0)

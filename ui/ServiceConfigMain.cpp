@@ -14,14 +14,22 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 TfmConfigMain* fmConfigMain = nullptr;
 
 namespace {
 
-// Where the configuration file lies below the machine-wide application-data folder.
-constexpr char CConfigFileTail[] = "/Velmora/SyslogServer/Svc/svcConfig.json";
+// Where the configuration file lies below the machine-wide application-data folder, joined with
+// the system's path delimiter ("\" on Windows).
+std::string ConfigFileTail() {
+    const auto delimiter = static_cast<char>(std::filesystem::path::preferred_separator);
+    std::string tail;
+    for (const char* part : {"Velmora", "SyslogServer", "Svc", "svcConfig.json"})
+        tail.append(1, delimiter).append(part);
+    return tail;
+}
 
 constexpr int CLogLevelCount = 6;
 constexpr int CSingleMsgQueueItem = 0;
@@ -48,7 +56,7 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     ui->setupUi(this);
     ApplyLook();
 
-    ConfigFile = ADataDir + CConfigFileTail;
+    ConfigFile = ADataDir + ConfigFileTail();
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
     if (ConfigFileExists(ConfigFile))
         SyslogServerConfig->Load();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ranges>
 #include <stdexcept>
 
 namespace {
@@ -21,7 +20,9 @@ int unsetenv(const char* AName) {
 
 ScopedEnvironment::~ScopedEnvironment() {
     // Latest first, so a variable changed twice ends with its value from before the first change.
-    for (const auto& [name, value] : std::views::reverse(FSaved)) {
+    // (Reverse iterators: clang 14 cannot compile libstdc++ 12's std::views::reverse.)
+    for (auto saved = FSaved.rbegin(); saved != FSaved.rend(); ++saved) {
+        const auto& [name, value] = *saved;
         if (value)
             setenv(name.c_str(), value->c_str(), 1);
         else
