@@ -1,5 +1,6 @@
 #include "ui/ServiceConfigMain.h"
 
+#include "config/ConfigPath.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -19,9 +20,6 @@
 TfmConfigMain* fmConfigMain = nullptr;
 
 namespace {
-
-// Where the configuration file lies below the machine-wide application-data folder.
-constexpr char CConfigFileTail[] = "/Velmora/SyslogServer/Svc/svcConfig.json";
 
 constexpr int CLogLevelCount = 6;
 constexpr int CSingleMsgQueueItem = 0;
@@ -48,7 +46,7 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     ui->setupUi(this);
     ApplyLook();
 
-    ConfigFile = ADataDir + CConfigFileTail;
+    ConfigFile = ConfigFilePath(ADataDir);
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
     if (ConfigFileExists(ConfigFile))
         SyslogServerConfig->Load();
