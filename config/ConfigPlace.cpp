@@ -90,6 +90,7 @@ TElementLines FindElementLines(std::string_view AText) {
         case ']':
             if (open.size() == 2)
                 tracked = nullptr;
+            elementNext = false; // an empty array has no element
             if (!open.empty())
                 open.pop_back();
             break;
