@@ -130,9 +130,9 @@ bool IsHostName(std::string_view AName) {
 }
 
 bool IsPortText(std::string_view AText) {
-    if (AText.empty() || AText.size() > 5 ||
-        !std::all_of(AText.begin(), AText.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+    if (AText.empty() || AText.size() > 5 || !std::all_of(AText.begin(), AText.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        }))
         return false;
     const int port = std::stoi(std::string(AText));
     return port >= 1 && port <= 65535;
@@ -183,10 +183,10 @@ TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
             AIndex, "nic", nic + " is not the address of any interface of this machine"));
 
     if (AListener.TCPPort() != 0 && AListener.TCPPort() == AListener.TLSPort())
-        findings.push_back(ListenerWarning(
-            AIndex, "tlsPort",
-            "The TCP port and the TLS port are both " + std::to_string(AListener.TLSPort()) +
-                ": the collector cannot bind the second"));
+        findings.push_back(ListenerWarning(AIndex, "tlsPort",
+                                           "The TCP port and the TLS port are both " +
+                                               std::to_string(AListener.TLSPort()) +
+                                               ": the collector cannot bind the second"));
 
     for (const TPortUse& use : PortsOf(AListener, AIndex)) {
         if (use.Port < AMachine.FirstUnprivilegedPort)
@@ -205,7 +205,8 @@ TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
     return findings;
 }
 
-TConfigFindings CheckListeners(const TListenerConfigList& AListeners, const TMachineState& AMachine) {
+TConfigFindings CheckListeners(const TListenerConfigList& AListeners,
+                               const TMachineState& AMachine) {
     TConfigFindings findings;
     struct TBound {
         TPortUse Use;
@@ -264,10 +265,9 @@ TConfigFindings CheckSink(const TBaseSinkConfig& ASink, int32_t AIndex) {
         } else if (const auto status = std::filesystem::status(path, error);
                    error && error != std::errc::no_such_file_or_directory &&
                    error != std::errc::not_a_directory) {
-            findings.push_back(Finding(TFindingSubject::Sink, AIndex, "directory",
-                                       TFindingSeverity::Note,
-                                       "The folder " + directory +
-                                           " cannot be examined: " + error.message()));
+            findings.push_back(
+                Finding(TFindingSubject::Sink, AIndex, "directory", TFindingSeverity::Note,
+                        "The folder " + directory + " cannot be examined: " + error.message()));
         } else if (!std::filesystem::exists(status)) {
             warn("directory", "The folder " + directory + " does not exist");
         } else if (!std::filesystem::is_directory(status)) {

@@ -45,7 +45,8 @@ TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
                               const TMachineState& AMachine);
 // Each listener's own findings and those between listeners: a port used twice for one protocol
 // on overlapping addresses, reported on both, each naming the other.
-TConfigFindings CheckListeners(const TListenerConfigList& AListeners, const TMachineState& AMachine);
+TConfigFindings CheckListeners(const TListenerConfigList& AListeners,
+                               const TMachineState& AMachine);
 
 // One sink by itself: a file sink's folder (examined on this machine's file system), an
 // Elasticsearch sink's server.

@@ -2,6 +2,7 @@
 // name the place in the file.
 
 #include "config/ConfigPlace.h"
+
 #include "config/JsonFields.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
@@ -31,7 +32,7 @@ bool IsJsonSpace(char AChar) noexcept {
 // may hold any bracket, and raw line breaks occur only between tokens.
 TElementLines FindElementLines(std::string_view AText) {
     TElementLines lines;
-    std::vector<char> open; // the enclosing containers, '{' or '['
+    std::vector<char> open;                 // the enclosing containers, '{' or '['
     std::vector<size_t>* tracked = nullptr; // the array whose elements are being counted
     // The list of the member whose name was read last, when it is the first of that name (the
     // one the document reads); later members of the same name are not read.

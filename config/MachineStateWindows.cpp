@@ -3,9 +3,12 @@
 
 #include "config/MachineState.h"
 
+// The socket headers must come before the IP helper's, which include windows.h.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+// clang-format on
 
 #include <cstring>
 #include <vector>
@@ -107,13 +110,16 @@ DWORD UdpTable(PVOID AData, PDWORD ASize, BOOL AOrder, ULONG AFamily, int AClass
 
 std::optional<std::vector<THeldPort>> ReadHeldPorts() {
     std::vector<THeldPort> ports;
-    const bool ipv4 =
-        AddRows<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(
-            ports, AF_INET, TTransport::TCP, &TcpTable, TCP_TABLE_OWNER_PID_LISTENER,
-            [](const MIB_TCPROW_OWNER_PID& ARow) { return IPv4FromNetworkOrder(ARow.dwLocalAddr); }) &&
-        AddRows<MIB_UDPTABLE_OWNER_PID, MIB_UDPROW_OWNER_PID>(
-            ports, AF_INET, TTransport::UDP, &UdpTable, UDP_TABLE_OWNER_PID,
-            [](const MIB_UDPROW_OWNER_PID& ARow) { return IPv4FromNetworkOrder(ARow.dwLocalAddr); });
+    const bool ipv4 = AddRows<MIB_TCPTABLE_OWNER_PID, MIB_TCPROW_OWNER_PID>(
+                          ports, AF_INET, TTransport::TCP, &TcpTable, TCP_TABLE_OWNER_PID_LISTENER,
+                          [](const MIB_TCPROW_OWNER_PID& ARow) {
+                              return IPv4FromNetworkOrder(ARow.dwLocalAddr);
+                          }) &&
+                      AddRows<MIB_UDPTABLE_OWNER_PID, MIB_UDPROW_OWNER_PID>(
+                          ports, AF_INET, TTransport::UDP, &UdpTable, UDP_TABLE_OWNER_PID,
+                          [](const MIB_UDPROW_OWNER_PID& ARow) {
+                              return IPv4FromNetworkOrder(ARow.dwLocalAddr);
+                          });
     if (!ipv4)
         return std::nullopt;
     // Without IPv6 on the machine its tables cannot be read; the IPv4 ones still count.

@@ -24,7 +24,8 @@ std::vector<std::string_view> Fields(std::string_view ALine) {
 }
 
 bool ParseHex(std::string_view AText, uint32_t& AValue) {
-    const auto [end, error] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue, 16);
+    const auto [end, error] =
+        std::from_chars(AText.data(), AText.data() + AText.size(), AValue, 16);
     return error == std::errc() && end == AText.data() + AText.size();
 }
 
@@ -47,7 +48,8 @@ bool ParseAddress(std::string_view AText, bool AIPv6, TIPAddress& AAddress) {
 
 } // namespace
 
-std::vector<THeldPort> ParseProcNetTable(std::string_view AText, TTransport ATransport, bool AIPv6) {
+std::vector<THeldPort> ParseProcNetTable(std::string_view AText, TTransport ATransport,
+                                         bool AIPv6) {
     std::vector<THeldPort> ports;
     size_t start = 0;
     while (start < AText.size()) {
@@ -65,8 +67,10 @@ std::vector<THeldPort> ParseProcNetTable(std::string_view AText, TTransport ATra
         uint32_t port = 0;
         uint32_t state = 0;
         THeldPort held;
-        if (colon == std::string_view::npos || !ParseAddress(local.substr(0, colon), AIPv6, held.Address) ||
-            !ParseHex(local.substr(colon + 1), port) || port > 0xFFFF || !ParseHex(fields[3], state))
+        if (colon == std::string_view::npos ||
+            !ParseAddress(local.substr(0, colon), AIPv6, held.Address) ||
+            !ParseHex(local.substr(colon + 1), port) || port > 0xFFFF ||
+            !ParseHex(fields[3], state))
             continue;
         if (ATransport == TTransport::TCP && state != kTcpListen)
             continue;

@@ -1,6 +1,7 @@
 #include "ui/ServiceConfigMain.h"
 
 #include "config/ConfigPath.h"
+#include "config/LoadErrorMessage.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -14,6 +15,7 @@
 #include <QFont>
 #include <QScreen>
 #include <QShowEvent>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -37,6 +39,20 @@ bool ConfigFileExists(const std::string& APath) {
     return std::filesystem::is_regular_file(status);
 }
 
+// Loads the document; an error that does not name the file is raised again with the file's
+// path and the place in it, the model's own error kept as its nested exception.
+void LoadConfigFile(TSyslogServerConfig& AConfig) {
+    try {
+        AConfig.Load();
+    } catch (const Exception& error) {
+        const std::string message =
+            LoadErrorMessage(ConfigFile, AConfig.LoadErrorPlace(), error.what());
+        if (message == error.what())
+            throw;
+        std::throw_with_nested(Exception(message));
+    }
+}
+
 } // namespace
 
 TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
@@ -49,7 +65,7 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     ConfigFile = ConfigFilePath(ADataDir);
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
     if (ConfigFileExists(ConfigFile))
-        SyslogServerConfig->Load();
+        LoadConfigFile(*SyslogServerConfig);
 
     connect(ui->btnSave, &QPushButton::clicked, this,
             EventHandler(this, &TfmConfigMain::btnSaveClick));

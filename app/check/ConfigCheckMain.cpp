@@ -164,8 +164,9 @@ int Check(const TOptions& AOptions) {
     if (AOptions.Print) {
         // The text Save writes: the document's indented form, byte for byte.
         if (!WriteAll(stdout, JsonIndentedText(*config.ToJSONObject()))) {
-            std::fprintf(stderr, "%s: error: the file's text could not be written to standard "
-                                 "output\n",
+            std::fprintf(stderr,
+                         "%s: error: the file's text could not be written to standard "
+                         "output\n",
                          kProgram);
             return kExitProblem;
         }
@@ -182,12 +183,11 @@ int Check(const TOptions& AOptions) {
                      warning ? "warning" : "note", place.empty() ? "" : (place + ": ").c_str(),
                      finding.Text.c_str());
     }
-    std::fprintf(stderr, "%s: %s, %s, %s, %s\n", file.c_str(),
-                 Counted(static_cast<size_t>(config.Listeners().Count()), "listener", "listeners")
-                     .c_str(),
-                 Counted(static_cast<size_t>(config.Sinks().Count()), "sink", "sinks").c_str(),
-                 Counted(warnings, "warning", "warnings").c_str(),
-                 Counted(notes, "note", "notes").c_str());
+    std::fprintf(
+        stderr, "%s: %s, %s, %s, %s\n", file.c_str(),
+        Counted(static_cast<size_t>(config.Listeners().Count()), "listener", "listeners").c_str(),
+        Counted(static_cast<size_t>(config.Sinks().Count()), "sink", "sinks").c_str(),
+        Counted(warnings, "warning", "warnings").c_str(), Counted(notes, "note", "notes").c_str());
     return AOptions.Strict && warnings > 0 ? kExitProblem : EXIT_SUCCESS;
 }
 

@@ -47,8 +47,8 @@ TRun RunCheck(const std::vector<std::string>& AArguments, const std::string& AFo
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, KORVEX_CHECK_PROGRAM, &actions, nullptr, argv.data(),
-                                    environ);
+    const int spawned =
+        posix_spawn(&child, KORVEX_CHECK_PROGRAM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + std::string(KORVEX_CHECK_PROGRAM));
@@ -111,20 +111,27 @@ TEST(ConfigCheckProgramTest, AMissingFileFailsWithTheLoadersMessage) {
 TEST(ConfigCheckProgramTest, EachFindingWithItsPlaceThenASummary) {
     const std::string file = Fixture("check-findings.json");
     const std::string expected =
-        file + ": warning: The queue-manager thread count is 0: the collector needs at least "
-               "one thread\n" +
-        file + ":6: warning: listener 1 (0.0.0.0:40514/udp): UDP port 40514 is also bound by "
-               "listener 2 on 192.0.2.7\n" +
-        file + ":12: warning: listener 2 (192.0.2.7): 192.0.2.7 is not the address of any "
-               "interface of this machine\n" +
-        file + ":12: warning: listener 2 (192.0.2.7:41515/tls): The TCP port and the TLS port "
-               "are both 41515: the collector cannot bind the second\n" +
-        file + ":12: warning: listener 2 (192.0.2.7:40514/udp): UDP port 40514 is also bound by "
-               "listener 1 on 0.0.0.0\n" +
-        file + ":20: warning: sink 1 (file sink \"Local files\"): The folder \"logs\" is a "
-               "relative path: the collector would look for it from its own working folder\n" +
-        file + ":27: warning: sink 2 (Elasticsearch sink \"Search\"): \"search server\" is not a "
-               "host name or address\n" +
+        file +
+        ": warning: The queue-manager thread count is 0: the collector needs at least "
+        "one thread\n" +
+        file +
+        ":6: warning: listener 1 (0.0.0.0:40514/udp): UDP port 40514 is also bound by "
+        "listener 2 on 192.0.2.7\n" +
+        file +
+        ":12: warning: listener 2 (192.0.2.7): 192.0.2.7 is not the address of any "
+        "interface of this machine\n" +
+        file +
+        ":12: warning: listener 2 (192.0.2.7:41515/tls): The TCP port and the TLS port "
+        "are both 41515: the collector cannot bind the second\n" +
+        file +
+        ":12: warning: listener 2 (192.0.2.7:40514/udp): UDP port 40514 is also bound by "
+        "listener 1 on 0.0.0.0\n" +
+        file +
+        ":20: warning: sink 1 (file sink \"Local files\"): The folder \"logs\" is a "
+        "relative path: the collector would look for it from its own working folder\n" +
+        file +
+        ":27: warning: sink 2 (Elasticsearch sink \"Search\"): \"search server\" is not a "
+        "host name or address\n" +
         file + ": 2 listeners, 2 sinks, 7 warnings, 0 notes\n";
     const TRun run = RunCheck({file});
     EXPECT_EQ(run.Status, 0);
@@ -141,7 +148,8 @@ TEST(ConfigCheckProgramTest, StrictPassesAFileWithNotesOnly) {
     const std::string file = dir.File("svcConfig.json");
     WriteFileBytes(file, "{\"listeners\": [{\"nic\": \"127.0.0.1\", \"udpPort\": 1, \"tcpPort\": "
                          "41514, \"tlsPort\": 46514}],\n \"sinks\": [{\"sinkType\": \"fs\", "
-                         "\"directory\": \"" + dir.Path().string() + "\"}]}");
+                         "\"directory\": \"" +
+                             dir.Path().string() + "\"}]}");
     const TRun run = RunCheck({"--strict", file});
     EXPECT_EQ(run.Status, 0) << run.Err;
     const bool privileged = FirstUnprivilegedPort() > 1;
@@ -151,8 +159,8 @@ TEST(ConfigCheckProgramTest, StrictPassesAFileWithNotesOnly) {
                                 ": the collector needs the privilege to bind it (root or "
                                 "CAP_NET_BIND_SERVICE)\n"
                           : std::string()) +
-                  file + ": 1 listener, 1 sink, 0 warnings, " + (privileged ? "1 note" : "0 notes") +
-                  "\n");
+                  file + ": 1 listener, 1 sink, 0 warnings, " +
+                  (privileged ? "1 note" : "0 notes") + "\n");
 }
 
 TEST(ConfigCheckProgramTest, APortHeldNowIsReported) {
@@ -176,9 +184,9 @@ TEST(ConfigCheckProgramTest, APortHeldNowIsReported) {
     const TRun run = RunCheck({file});
     close(held);
     EXPECT_EQ(run.Status, 0);
-    EXPECT_THAT(run.Err, HasSubstr(file + ":1: warning: listener 1 (127.0.0.1:" + port +
-                                   "/udp): UDP port " + port +
-                                   " on 127.0.0.1 is held by a program on this machine"));
+    EXPECT_THAT(run.Err,
+                HasSubstr(file + ":1: warning: listener 1 (127.0.0.1:" + port + "/udp): UDP port " +
+                          port + " on 127.0.0.1 is held by a program on this machine"));
 }
 
 TEST(ConfigCheckProgramTest, PrintWritesTheBytesOfASave) {
@@ -226,7 +234,8 @@ TEST(ConfigCheckProgramTest, HelpAndVersion) {
 
     const TRun version = RunCheck({"--version"});
     EXPECT_EQ(version.Status, 0);
-    EXPECT_TRUE(std::regex_match(version.Out, std::regex("korvex-config-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+    EXPECT_TRUE(
+        std::regex_match(version.Out, std::regex("korvex-config-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version.Out;
 }
 

@@ -1,4 +1,5 @@
 #include "config/ConfigFindings.h"
+
 #include "config/ServerConfig.h"
 #include "support/TestFiles.h"
 
@@ -68,7 +69,7 @@ TEST(ConfigFindingsTest, ListenerByItself) {
         {"2001:db8::9", 1514, 1514, 6514, {}},
         {"", 1514, 1514, 6514, {"0 nic W"}},
         {"my-host", 1514, 1514, 6514, {"0 nic W"}},
-        {"10.0.0.10", 1514, 1514, 6514, {"0 nic W"}},  // not on this machine
+        {"10.0.0.10", 1514, 1514, 6514, {"0 nic W"}}, // not on this machine
         {"2001:db8::10", 1514, 1514, 6514, {"0 nic W"}},
         {"10.0.0.9", 514, 1514, 6514, {"0 udpPort N"}}, // privileged
         {"10.0.0.9", 1514, 514, 1023, {"0 tcpPort N", "0 tlsPort N"}},
@@ -76,7 +77,7 @@ TEST(ConfigFindingsTest, ListenerByItself) {
         {"10.0.0.9", 0, 0, 0, {}}, // 0: not listening on that protocol
         {"10.0.0.9", 1514, 6514, 6514, {"0 tlsPort W"}},
         {"10.0.0.9", 1514, 22, 6514, {"0 tcpPort N", "0 tcpPort W"}}, // held by SSH on 0.0.0.0
-        {"10.0.0.9", 22, 1514, 6514, {"0 udpPort N"}},               // SSH holds TCP only
+        {"10.0.0.9", 22, 1514, 6514, {"0 udpPort N"}},                // SSH holds TCP only
         {"127.0.0.53", 5353, 1514, 6514, {"0 udpPort W"}},
         {"0.0.0.0", 5353, 1514, 6514, {"0 udpPort W"}}, // every address covers loopback's
         {"127.0.0.1", 5353, 1514, 6514, {}},

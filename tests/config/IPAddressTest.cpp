@@ -48,8 +48,7 @@ TEST(IPAddressTest, ReadsWhatTheCollectorCanBindAndNothingElse) {
 TEST(IPAddressTest, ReadsTheBytesInNetworkOrder) {
     EXPECT_EQ(*ParseIPAddress("10.1.2.3"), TIPAddress::IPv4(10, 1, 2, 3));
     const TIPAddress v6 = *ParseIPAddress("2001:db8::8:1");
-    const std::array<uint8_t, 16> bytes{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0,
-                                        0,    0,    0,    0,    0, 8, 0, 1};
+    const std::array<uint8_t, 16> bytes{0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 1};
     EXPECT_EQ(v6.Bytes, bytes);
     EXPECT_EQ(ParseIPAddress("::ffff:10.0.0.9")->Unmapped(), TIPAddress::IPv4(10, 0, 0, 9));
 }

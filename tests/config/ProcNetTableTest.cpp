@@ -37,8 +37,8 @@ TEST(ProcNetTableTest, TcpCountsListeningSocketsOnly) {
 }
 
 TEST(ProcNetTableTest, UdpCountsEveryBoundSocket) {
-    const std::string text = kHeading + Row(Word(10, 0, 0, 9) + ":0202", "07") +
-                             Row(Word(10, 0, 0, 9) + ":0203", "01");
+    const std::string text =
+        kHeading + Row(Word(10, 0, 0, 9) + ":0202", "07") + Row(Word(10, 0, 0, 9) + ":0203", "01");
     const auto held = ParseProcNetTable(text, TTransport::UDP, false);
     ASSERT_EQ(held.size(), 2u);
     EXPECT_EQ(held[1].Port, 515);
@@ -57,10 +57,10 @@ TEST(ProcNetTableTest, PassesOverLinesItCannotRead) {
     const std::string cases[] = {
         "",
         kHeading,
-        Row("0100007F", "0A"),                   // no port
-        Row("0100007G:0202", "0A"),              // not hexadecimal
-        Row("00007F:0202", "0A"),                // address too short for IPv4
-        Row(Word(127, 0, 0, 1) + ":10000", "0A"), // port beyond 16 bits
+        Row("0100007F", "0A"),                     // no port
+        Row("0100007G:0202", "0A"),                // not hexadecimal
+        Row("00007F:0202", "0A"),                  // address too short for IPv4
+        Row(Word(127, 0, 0, 1) + ":10000", "0A"),  // port beyond 16 bits
         "   0: " + Word(127, 0, 0, 1) + ":0202\n", // truncated line
     };
     for (const std::string& text : cases)
