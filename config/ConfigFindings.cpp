@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 
 namespace {
 
@@ -57,13 +59,6 @@ bool IsAssigned(const TIPAddress& AAddress, const std::vector<TIPAddress>& AAssi
     });
 }
 
-bool IsHeld(const TPortUse& AUse, const TIPAddress& AAddress, const std::vector<THeldPort>& AHeld) {
-    return std::any_of(AHeld.begin(), AHeld.end(), [&](const THeldPort& AOther) {
-        return AOther.Transport == AUse.Transport && AOther.Port == AUse.Port &&
-               AddressesOverlap(AOther.Address, AAddress);
-    });
-}
-
 void SortByPlace(TConfigFindings& AFindings) {
     std::stable_sort(AFindings.begin(), AFindings.end(),
                      [](const TConfigFinding& A, const TConfigFinding& B) {
@@ -73,21 +68,80 @@ void SortByPlace(TConfigFindings& AFindings) {
                      });
 }
 
+// The held ports by protocol and port, so that each listener's look-up is quick.
+class THeldIndex {
+public:
+    explicit THeldIndex(const TMachineState& AMachine) : FKnown(AMachine.HeldPorts.has_value()) {
+        if (FKnown)
+            for (const THeldPort& port : *AMachine.HeldPorts)
+                FPorts.emplace(std::pair(port.Transport, port.Port), port.Address);
+    }
+
+    bool Known() const noexcept { return FKnown; }
+    bool IsHeld(const TPortUse& AUse, const TIPAddress& AAddress) const {
+        const auto [first, last] = FPorts.equal_range(std::pair(AUse.Transport, AUse.Port));
+        return std::any_of(first, last, [&AAddress](const auto& AEntry) {
+            return AddressesOverlap(AEntry.second, AAddress);
+        });
+    }
+
+private:
+    bool FKnown;
+    std::multimap<std::pair<TTransport, uint16_t>, TIPAddress> FPorts;
+};
+
+// A port use of a listener with a valid address (IPv4-mapped addresses as IPv4).
+struct TBound {
+    TPortUse Use;
+    TIPAddress Address;
+};
+
+using TPortKey = std::tuple<TTransport, uint16_t, TIPFamily>;
+
+TPortKey PortKey(const TBound& ABound) {
+    return {ABound.Use.Transport, ABound.Use.Port, ABound.Address.Family};
+}
+
+// The first uses of one port, overall, on the unspecified address and per address. Three are
+// kept: one listener has at most two uses of a port (TCP and TLS), so among three there is one
+// of another listener whenever there is one at all.
+struct TPortGroup {
+    std::vector<size_t> All;
+    std::vector<size_t> Unspecified;
+    std::map<std::array<uint8_t, 16>, std::vector<size_t>> ByAddress;
+};
+
+constexpr size_t kKeptUses = 3;
+
+void KeepFirst(std::vector<size_t>& AUses, size_t AUse) {
+    if (AUses.size() < kKeptUses)
+        AUses.push_back(AUse);
+}
+
+std::optional<size_t> FirstOfOtherListener(const std::vector<TBound>& ABound,
+                                           const std::vector<size_t>& AUses, int32_t AListener) {
+    for (size_t use : AUses)
+        if (ABound[use].Use.Listener != AListener)
+            return use;
+    return std::nullopt;
+}
+
+TConfigFindings CheckOneListener(const TListenerConfig& AListener, int32_t AIndex,
+                                 const TMachineState& AMachine, const THeldIndex& AHeld);
+
 // --- Sink folders -------------------------------------------------------------------------------
 
-// A folder's path for comparing: without "." and ".." steps and without a trailing separator.
+// A folder's path for comparing: the path with links resolved where it exists, else its text
+// without "." and ".." steps and without a trailing separator.
 std::filesystem::path FolderKey(const std::string& ADirectory) {
-    std::filesystem::path key = std::filesystem::path(ADirectory).lexically_normal();
+    std::error_code error;
+    std::filesystem::path key = std::filesystem::canonical(ADirectory, error);
+    if (!error)
+        return key;
+    key = std::filesystem::path(ADirectory).lexically_normal();
     if (!key.has_filename() && key.has_parent_path() && key != key.root_path())
         key = key.parent_path();
     return key;
-}
-
-bool SameFolder(const std::string& A, const std::string& B) {
-    if (FolderKey(A) == FolderKey(B))
-        return true;
-    std::error_code error;
-    return std::filesystem::equivalent(A, B, error) && !error;
 }
 
 std::string SinkName(const TBaseSinkConfig& ASink) {
@@ -169,6 +223,13 @@ bool IsServerText(const std::string& AText) {
 
 TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
                               const TMachineState& AMachine) {
+    return CheckOneListener(AListener, AIndex, AMachine, THeldIndex(AMachine));
+}
+
+namespace {
+
+TConfigFindings CheckOneListener(const TListenerConfig& AListener, int32_t AIndex,
+                                 const TMachineState& AMachine, const THeldIndex& AHeld) {
     TConfigFindings findings;
     const std::string& nic = AListener.NIC();
     const std::optional<TIPAddress> address = ParseIPAddress(nic);
@@ -195,7 +256,7 @@ TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
                 PortText(use) + " is below " + std::to_string(AMachine.FirstUnprivilegedPort) +
                     ": the collector needs the privilege to bind it (root or "
                     "CAP_NET_BIND_SERVICE)"));
-        if (address && AMachine.HeldPorts && IsHeld(use, *address, *AMachine.HeldPorts))
+        if (address && AHeld.Known() && AHeld.IsHeld(use, *address))
             findings.push_back(ListenerWarning(
                 AIndex, use.Field,
                 PortText(use) + " on " + nic +
@@ -205,43 +266,55 @@ TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
     return findings;
 }
 
+} // namespace
+
 TConfigFindings CheckListeners(const TListenerConfigList& AListeners,
                                const TMachineState& AMachine) {
     TConfigFindings findings;
-    struct TBound {
-        TPortUse Use;
-        TIPAddress Address;
-    };
+    const THeldIndex held(AMachine);
     std::vector<TBound> bound;
     for (int32_t i = 0; i < AListeners.Count(); ++i) {
         const TListenerConfig& listener = AListeners.ListenerConfig(i);
-        TConfigFindings own = CheckListener(listener, i, AMachine);
+        TConfigFindings own = CheckOneListener(listener, i, AMachine, held);
         findings.insert(findings.end(), own.begin(), own.end());
         if (const auto address = ParseIPAddress(listener.NIC()))
             for (const TPortUse& use : PortsOf(listener, i))
-                bound.push_back({use, *address});
+                bound.push_back({use, address->Unmapped()});
     }
 
-    auto clash = [&AListeners](const TBound& AOwn, const TBound& AOther) {
-        std::string text = PortText(AOwn.Use) + " is also bound by listener " +
-                           std::to_string(AOther.Use.Listener + 1) + " on " +
-                           AListeners.ListenerConfig(AOther.Use.Listener).NIC();
-        if (std::string_view(AOther.Use.Kind) != AOwn.Use.Kind)
-            text += " (its " + std::string(AOther.Use.Kind) + " port)";
-        return ListenerWarning(AOwn.Use.Listener, AOwn.Use.Field, std::move(text));
-    };
-    for (size_t a = 0; a < bound.size(); ++a)
-        for (size_t b = a + 1; b < bound.size(); ++b) {
-            const TBound& first = bound[a];
-            const TBound& second = bound[b];
-            // Within one listener only TCP against TLS can clash; CheckListener reports it.
-            if (first.Use.Listener == second.Use.Listener ||
-                first.Use.Transport != second.Use.Transport || first.Use.Port != second.Use.Port ||
-                !AddressesOverlap(first.Address, second.Address))
-                continue;
-            findings.push_back(clash(first, second));
-            findings.push_back(clash(second, first));
+    // Each port use names the first other listener that binds the same port for the same
+    // protocol on an overlapping address; grouping keeps this linear in the number of listeners.
+    std::map<TPortKey, TPortGroup> groups;
+    for (size_t i = 0; i < bound.size(); ++i) {
+        TPortGroup& group = groups[PortKey(bound[i])];
+        KeepFirst(group.All, i);
+        KeepFirst(bound[i].Address.IsUnspecified() ? group.Unspecified
+                                                   : group.ByAddress[bound[i].Address.Bytes],
+                  i);
+    }
+    for (size_t i = 0; i < bound.size(); ++i) {
+        const TBound& own = bound[i];
+        const TPortGroup& group = groups.at(PortKey(own));
+        std::optional<size_t> other;
+        if (own.Address.IsUnspecified()) {
+            other = FirstOfOtherListener(bound, group.All, own.Use.Listener);
+        } else {
+            other = FirstOfOtherListener(bound, group.Unspecified, own.Use.Listener);
+            const auto same = FirstOfOtherListener(bound, group.ByAddress.at(own.Address.Bytes),
+                                                   own.Use.Listener);
+            if (same && (!other || *same < *other))
+                other = same;
         }
+        if (!other)
+            continue;
+        const TPortUse& otherUse = bound[*other].Use;
+        std::string text = PortText(own.Use) + " is also bound by listener " +
+                           std::to_string(otherUse.Listener + 1) + " on " +
+                           AListeners.ListenerConfig(otherUse.Listener).NIC();
+        if (std::string_view(otherUse.Kind) != own.Use.Kind)
+            text += " (its " + std::string(otherUse.Kind) + " port)";
+        findings.push_back(ListenerWarning(own.Use.Listener, own.Use.Field, std::move(text)));
+    }
     SortByPlace(findings);
     return findings;
 }
@@ -285,30 +358,33 @@ TConfigFindings CheckSink(const TBaseSinkConfig& ASink, int32_t AIndex) {
 
 TConfigFindings CheckSinks(const TSinkConfigList& ASinks) {
     TConfigFindings findings;
-    std::vector<std::pair<int32_t, const TFileSinkConfig*>> folders;
+    // The first two file sinks of each folder, so that every sink finds another one at once.
+    std::map<std::filesystem::path, std::vector<int32_t>> folders;
+    std::vector<std::pair<int32_t, std::filesystem::path>> keys;
     for (int32_t i = 0; i < ASinks.Count(); ++i) {
         const TBaseSinkConfig& sink = ASinks.SinkConfig(i);
         TConfigFindings own = CheckSink(sink, i);
         findings.insert(findings.end(), own.begin(), own.end());
-        if (const auto* fileSink = dynamic_cast<const TFileSinkConfig*>(&sink))
-            if (std::filesystem::path(fileSink->Directory()).is_absolute())
-                folders.emplace_back(i, fileSink);
+        const auto* fileSink = dynamic_cast<const TFileSinkConfig*>(&sink);
+        if (fileSink == nullptr || !std::filesystem::path(fileSink->Directory()).is_absolute())
+            continue;
+        std::filesystem::path key = FolderKey(fileSink->Directory());
+        std::vector<int32_t>& first = folders[key];
+        if (first.size() < 2)
+            first.push_back(i);
+        keys.emplace_back(i, std::move(key));
     }
-    auto shared = [](int32_t AOwn, const TFileSinkConfig& AOwnSink, int32_t AOther,
-                     const TFileSinkConfig& AOtherSink) {
-        return Finding(TFindingSubject::Sink, AOwn, "directory", TFindingSeverity::Warning,
-                       "The folder " + AOwnSink.Directory() + " is also used by sink " +
-                           std::to_string(AOther + 1) + SinkName(AOtherSink));
-    };
-    for (size_t a = 0; a < folders.size(); ++a)
-        for (size_t b = a + 1; b < folders.size(); ++b) {
-            const auto& [first, firstSink] = folders[a];
-            const auto& [second, secondSink] = folders[b];
-            if (!SameFolder(firstSink->Directory(), secondSink->Directory()))
-                continue;
-            findings.push_back(shared(first, *firstSink, second, *secondSink));
-            findings.push_back(shared(second, *secondSink, first, *firstSink));
-        }
+    for (const auto& [index, key] : keys) {
+        const std::vector<int32_t>& first = folders.at(key);
+        if (first.size() < 2)
+            continue;
+        const int32_t other = first[0] != index ? first[0] : first[1];
+        const auto& ownSink = dynamic_cast<const TFileSinkConfig&>(ASinks.SinkConfig(index));
+        findings.push_back(
+            Finding(TFindingSubject::Sink, index, "directory", TFindingSeverity::Warning,
+                    "The folder " + ownSink.Directory() + " is also used by sink " +
+                        std::to_string(other + 1) + SinkName(ASinks.SinkConfig(other))));
+    }
     SortByPlace(findings);
     return findings;
 }

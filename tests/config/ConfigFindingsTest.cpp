@@ -138,9 +138,9 @@ TEST(ConfigFindingsTest, PortsUsedTwiceOnOverlappingAddresses) {
          {"0 udpPort W", "1 udpPort W"}},
         // An invalid address is reported once, never as a clash.
         {{{"nowhere", 1514, 2514, 6514}, {"10.0.0.9", 1514, 2514, 6514}}, {"0 nic W"}},
-        // Three on one port: every pair.
+        // Three on one port: each names the first other.
         {{{"0.0.0.0", 1514, 0, 0}, {"10.0.0.9", 1514, 0, 0}, {"127.0.0.1", 1514, 0, 0}},
-         {"0 udpPort W", "0 udpPort W", "1 udpPort W", "2 udpPort W"}},
+         {"0 udpPort W", "1 udpPort W", "2 udpPort W"}},
         {{}, {}},
     };
     const TMachineState machine = Machine();
@@ -165,6 +165,23 @@ TEST(ConfigFindingsTest, AClashNamesTheOtherListener) {
     EXPECT_EQ(findings[2].Text, "UDP port 1514 is also bound by listener 1 on 0.0.0.0");
     EXPECT_EQ(findings[3].Text,
               "TCP port 6514 is also bound by listener 1 on 0.0.0.0 (its TLS port)");
+}
+
+TEST(ConfigFindingsTest, EachClashNamesTheFirstOverlappingListener) {
+    TListenerConfigList list;
+    list.Add(Listener("10.0.0.9", 1514, 0, 0));
+    list.Add(Listener("10.0.0.8", 1514, 0, 0));
+    list.Add(Listener("0.0.0.0", 1514, 0, 0));
+    list.Add(Listener("10.0.0.8", 1514, 0, 0));
+    const TConfigFindings findings = CheckListeners(list, Machine());
+    std::vector<std::string> texts;
+    for (const TConfigFinding& finding : findings)
+        if (finding.Field == "udpPort")
+            texts.push_back(std::to_string(finding.Index + 1) + ": " + finding.Text);
+    EXPECT_THAT(texts, ElementsAre("1: UDP port 1514 is also bound by listener 3 on 0.0.0.0",
+                                   "2: UDP port 1514 is also bound by listener 3 on 0.0.0.0",
+                                   "3: UDP port 1514 is also bound by listener 1 on 10.0.0.9",
+                                   "4: UDP port 1514 is also bound by listener 2 on 10.0.0.8"));
 }
 
 TEST(ConfigFindingsTest, FileSinkFolders) {
