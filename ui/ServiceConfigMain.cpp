@@ -1,5 +1,6 @@
 #include "ui/ServiceConfigMain.h"
 
+#include "config/ConfigFindings.h"
 #include "config/ConfigPath.h"
 #include "config/LoadErrorMessage.h"
 #include "config/ServerConfig.h"
@@ -183,6 +184,17 @@ void TfmConfigMain::cbLogLevelChange() {
 
 void TfmConfigMain::neQueueManagerThreadsChange() {
     FDirty = true;
+    ShowThreadsWarning();
+}
+
+void TfmConfigMain::ShowThreadsWarning() {
+    // Only the thread count is asked about here; the grids show the rest.
+    constexpr int32_t CAnyCount = 1;
+    const TConfigFindings findings =
+        CheckDocumentSettings(ui->neQueueManagerThreads->Value(), CAnyCount, CAnyCount);
+    ui->lbThreadsWarning->setVisible(!findings.empty());
+    ui->lbThreadsWarning->setToolTip(
+        findings.empty() ? QString() : QString::fromStdString(findings.front().Text));
 }
 
 void TfmConfigMain::rgMsgQueueChanging(int /*ANewIndex*/, bool& /*AAllowChange*/) {
