@@ -37,11 +37,12 @@ TSyslogServerConfig::~TSyslogServerConfig() {
 }
 
 void TSyslogServerConfig::Load() {
+    FLoadErrorPlace = {};
     if (!FileExists(ConfigFile))
         throw EFileError(Format("Config File %s does not exist", {ConfigFile}));
     const std::string text = DecodeTextFile(ReadFileContents(ConfigFile));
     try {
-        FromJSONString(text);
+        FromJSONStringNotingPlaces(text);
     } catch (const EJSONParseError& error) {
         throw EJSONParseError(Format("Config File %s: invalid JSON at line %u, column %u: %s",
                                      {ConfigFile, error.Line(), error.Column(), error.Reason()}),
@@ -57,13 +58,14 @@ void TSyslogServerConfig::Save() const {
 }
 
 void TSyslogServerConfig::LoadFromStream(std::istream& AStream) {
+    FLoadErrorPlace = {};
     AStream.seekg(0);
     if (!AStream)
         throw EFileError("Stream read error");
     std::string bytes{std::istreambuf_iterator<char>(AStream), std::istreambuf_iterator<char>()};
     if (AStream.bad())
         throw EFileError("Stream read error");
-    FromJSONString(Cp1252ToUtf8(bytes));
+    FromJSONStringNotingPlaces(Cp1252ToUtf8(bytes));
 }
 
 void TSyslogServerConfig::SaveToStream(std::ostream& AStream) const {

@@ -3,6 +3,9 @@
 // The collector's configuration: listener and sink records, their owning lists, and the
 // document that reads and writes svcConfig.json.
 
+#include "config/ConfigPlace.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -188,12 +191,23 @@ public:
     void LoadFromStream(std::istream& AStream);
     void SaveToStream(std::ostream& AStream) const;
 
+    // After a Load or LoadFromStream that raised: where it stopped (Element empty when the text
+    // was not valid JSON or the error was not inside an element). Reset by every Load.
+    const TConfigPlace& LoadErrorPlace() const noexcept;
+    // After a successful Load: the 1-based line on which listener/sink AIndex begins in the file,
+    // 0 when unknown (an index out of range, a record added later).
+    size_t ListenerLine(int32_t AIndex) const noexcept;
+    size_t SinkLine(int32_t AIndex) const noexcept;
+
     std::unique_ptr<JsonObject> ToJSONObject() const;
     void FromJSONObject(const JsonValue& AValue);
 
 private:
     std::string ToJSONString() const;
     void FromJSONString(const std::string& AText);
+    // FromJSONString, noting where the elements begin or, when it raises, where it stopped
+    // (ConfigPlace.cpp).
+    void FromJSONStringNotingPlaces(const std::string& AText);
 
     int32_t FLogLevel;
     int32_t FQueueManagerThreads;
@@ -201,6 +215,10 @@ private:
     // Declared sinks first so that they are created first and, by hand, freed first.
     std::unique_ptr<TSinkConfigList> FSinks;
     std::unique_ptr<TListenerConfigList> FListeners;
+    TConfigPlace FLoadErrorPlace;
+    // The lines of the elements of the last Load, by index.
+    std::vector<size_t> FListenerLines;
+    std::vector<size_t> FSinkLines;
 };
 
 // Full path of the configuration file; every document constructor replaces it.

@@ -1,7 +1,9 @@
 #include "ui/FileSinkConfigEdit.h"
 
+#include "config/ConfigFindings.h"
 #include "config/ServerConfig.h"
 #include "platform/Trim.h"
+#include "ui/FindingsPresentation.h"
 #include "ui/kit/FolderChooser.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/MessageBox.h"
@@ -58,6 +60,9 @@ TfmFileSinkConfigEdit::TfmFileSinkConfigEdit(QWidget* AOwner, const TFileSinkCon
         ConfigToControls();
     else
         LoadRememberedValues();
+
+    connect(ui->ebDirectory, &QLineEdit::textChanged, this, &TfmFileSinkConfigEdit::ShowFindings);
+    ShowFindings();
 }
 
 TfmFileSinkConfigEdit::~TfmFileSinkConfigEdit() = default;
@@ -86,6 +91,13 @@ void TfmFileSinkConfigEdit::ControlsToConfig() {
     FCfg->SetDirectory(Trim(ui->ebDirectory->text().toStdString()));
     FCfg->SetFileSizeKb(NumberOf(*ui->neFileSize));
     FCfg->SetRetentionDays(NumberOf(*ui->neFileRetention));
+}
+
+void TfmFileSinkConfigEdit::ShowFindings() {
+    TFileSinkConfig sink;
+    sink.SetName(Trim(ui->ebName->text().toStdString()));
+    sink.SetDirectory(Trim(ui->ebDirectory->text().toStdString()));
+    ShowFindingsLine(*ui->lbFindings, CheckSink(sink, 0));
 }
 
 bool TfmFileSinkConfigEdit::ValidateInput() {

@@ -38,6 +38,8 @@ private:
     void ControlsToConfig();
     void LoadRememberedValues();
     void SaveRememberedValues();
+    // The checks' findings on the values in the fields, in the line below the folder.
+    void ShowFindings();
 
     const std::unique_ptr<Ui::TfmFileSinkConfigEdit> ui;
     const std::unique_ptr<TFileSinkConfig> FCfg;

@@ -15,7 +15,7 @@ QVariant TextValue(const std::string& AText) {
 // --- TListenerGridDataSource ----------------------------------------------------------------
 
 TListenerGridDataSource::TListenerGridDataSource(const TListenerConfigList& AList)
-    : FList(std::make_unique<TListenerConfigList>(AList)) {}
+    : FList(std::make_unique<TListenerConfigList>(AList)), FMachine(ReadMachineState()) {}
 
 TListenerGridDataSource::~TListenerGridDataSource() = default;
 
@@ -41,6 +41,16 @@ QVariant TListenerGridDataSource::GetValue(int32_t ARecordIndex, int32_t AColumn
 void TListenerGridDataSource::DeleteRecord(int32_t ARecordIndex) {
     FList->Delete(ARecordIndex);
     DataChanged();
+}
+
+QVariant TListenerGridDataSource::GetRecordHint(int32_t ARecordIndex, int ARole) const {
+    if (!FFindings)
+        FFindings.emplace(CheckListeners(*FList, FMachine));
+    return FFindings->Hint(ARecordIndex, ARole);
+}
+
+void TListenerGridDataSource::RecordsChanged() {
+    FFindings.reset();
 }
 
 QList<TGridColumn> TListenerGridDataSource::Columns() {
@@ -85,6 +95,16 @@ QVariant TSinkGridDataSource::GetValue(int32_t ARecordIndex, int32_t AColumn) co
 void TSinkGridDataSource::DeleteRecord(int32_t ARecordIndex) {
     FList->Delete(ARecordIndex);
     DataChanged();
+}
+
+QVariant TSinkGridDataSource::GetRecordHint(int32_t ARecordIndex, int ARole) const {
+    if (!FFindings)
+        FFindings.emplace(CheckSinks(*FList));
+    return FFindings->Hint(ARecordIndex, ARole);
+}
+
+void TSinkGridDataSource::RecordsChanged() {
+    FFindings.reset();
 }
 
 QList<TGridColumn> TSinkGridDataSource::Columns() {

@@ -1,7 +1,9 @@
 #include "ui/ListenerConfigEdit.h"
 
+#include "config/ConfigFindings.h"
 #include "config/ServerConfig.h"
 #include "platform/Trim.h"
+#include "ui/FindingsPresentation.h"
 #include "ui/kit/MessageBox.h"
 #include "ui/kit/RememberedValues.h"
 #include "ui_ListenerConfigEdit.h"
@@ -33,7 +35,8 @@ uint16_t PortOf(TNumericEdit& AEdit) {
 TfmListenerConfigEdit::TfmListenerConfigEdit(QWidget* AOwner, const TListenerConfig* AListener)
     : TfmBaseModalForm(AOwner), ui(std::make_unique<Ui::TfmListenerConfigEdit>()),
       FListener(AListener != nullptr ? std::make_unique<TListenerConfig>(*AListener)
-                                     : std::make_unique<TListenerConfig>()) {
+                                     : std::make_unique<TListenerConfig>()),
+      FMachine(ReadMachineState()) {
     setObjectName(QStringLiteral("fmListenerConfigEdit"));
     ui->setupUi(gbModal());
     setWindowTitle(QStringLiteral("Listener"));
@@ -43,6 +46,24 @@ TfmListenerConfigEdit::TfmListenerConfigEdit(QWidget* AOwner, const TListenerCon
     LoadRememberedValues();
     if (AListener != nullptr)
         ConfigToControls();
+
+    connect(ui->ebIPAddress, &QLineEdit::textChanged, this, &TfmListenerConfigEdit::ShowFindings);
+    for (TNumericEdit* edit : {ui->neUDPPort, ui->neTCPPort, ui->neTLSPort})
+        connect(edit, &QLineEdit::textChanged, this, &TfmListenerConfigEdit::ShowFindings);
+    ShowFindings();
+}
+
+void TfmListenerConfigEdit::ShowFindings() {
+    // As the fields stand, without tidying the text being typed.
+    const auto port = [](const TNumericEdit& AEdit) {
+        return static_cast<uint16_t>(std::clamp<int32_t>(AEdit.Value(), 0, 65535));
+    };
+    TListenerConfig listener;
+    listener.SetNIC(Trim(ui->ebIPAddress->text().toStdString()));
+    listener.SetUDPPort(port(*ui->neUDPPort));
+    listener.SetTCPPort(port(*ui->neTCPPort));
+    listener.SetTLSPort(port(*ui->neTLSPort));
+    ShowFindingsLine(*ui->lbFindings, CheckListener(listener, 0, FMachine));
 }
 
 TfmListenerConfigEdit::~TfmListenerConfigEdit() = default;

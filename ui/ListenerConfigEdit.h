@@ -5,6 +5,7 @@
 // caller's; after mrOk the caller takes ListenerConfig(). New listeners start from the values
 // of the last accepted one, remembered per user under the form key "ListenerDetail".
 
+#include "config/MachineState.h"
 #include "ui/BaseModalForm.h"
 
 #include <memory>
@@ -35,7 +36,10 @@ private:
     void ControlsToConfig();
     void LoadRememberedValues();
     void SaveRememberedValues();
+    // The checks' findings on the values in the fields, in the line below them.
+    void ShowFindings();
 
     const std::unique_ptr<Ui::TfmListenerConfigEdit> ui;
     const std::unique_ptr<TListenerConfig> FListener;
+    const TMachineState FMachine;
 };

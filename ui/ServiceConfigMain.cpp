@@ -1,5 +1,8 @@
 #include "ui/ServiceConfigMain.h"
 
+#include "config/ConfigFindings.h"
+#include "config/ConfigPath.h"
+#include "config/LoadErrorMessage.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -13,23 +16,13 @@
 #include <QFont>
 #include <QScreen>
 #include <QShowEvent>
+#include <exception>
 #include <filesystem>
-#include <initializer_list>
 #include <system_error>
 
 TfmConfigMain* fmConfigMain = nullptr;
 
 namespace {
-
-// Where the configuration file lies below the machine-wide application-data folder, joined with
-// the system's path delimiter ("\" on Windows).
-std::string ConfigFileTail() {
-    const auto delimiter = static_cast<char>(std::filesystem::path::preferred_separator);
-    std::string tail;
-    for (const char* part : {"Velmora", "SyslogServer", "Svc", "svcConfig.json"})
-        tail.append(1, delimiter).append(part);
-    return tail;
-}
 
 constexpr int CLogLevelCount = 6;
 constexpr int CSingleMsgQueueItem = 0;
@@ -47,6 +40,20 @@ bool ConfigFileExists(const std::string& APath) {
     return std::filesystem::is_regular_file(status);
 }
 
+// Loads the document; an error that does not name the file is raised again with the file's
+// path and the place in it, the model's own error kept as its nested exception.
+void LoadConfigFile(TSyslogServerConfig& AConfig) {
+    try {
+        AConfig.Load();
+    } catch (const Exception& error) {
+        const std::string message =
+            LoadErrorMessage(ConfigFile, AConfig.LoadErrorPlace(), error.what());
+        if (message == error.what())
+            throw;
+        std::throw_with_nested(Exception(message));
+    }
+}
+
 } // namespace
 
 TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
@@ -56,10 +63,10 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     ui->setupUi(this);
     ApplyLook();
 
-    ConfigFile = ADataDir + ConfigFileTail();
+    ConfigFile = ConfigFilePath(ADataDir);
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
     if (ConfigFileExists(ConfigFile))
-        SyslogServerConfig->Load();
+        LoadConfigFile(*SyslogServerConfig);
 
     connect(ui->btnSave, &QPushButton::clicked, this,
             EventHandler(this, &TfmConfigMain::btnSaveClick));
@@ -177,6 +184,17 @@ void TfmConfigMain::cbLogLevelChange() {
 
 void TfmConfigMain::neQueueManagerThreadsChange() {
     FDirty = true;
+    ShowThreadsWarning();
+}
+
+void TfmConfigMain::ShowThreadsWarning() {
+    // Only the thread count is asked about here; the grids show the rest.
+    constexpr int32_t CAnyCount = 1;
+    const TConfigFindings findings =
+        CheckDocumentSettings(ui->neQueueManagerThreads->Value(), CAnyCount, CAnyCount);
+    ui->lbThreadsWarning->setVisible(!findings.empty());
+    ui->lbThreadsWarning->setToolTip(
+        findings.empty() ? QString() : QString::fromStdString(findings.front().Text));
 }
 
 void TfmConfigMain::rgMsgQueueChanging(int /*ANewIndex*/, bool& /*AAllowChange*/) {

@@ -50,6 +50,8 @@ private:
     void ppmiDeleteSinkClick();
 
     void ServerConfigToControls();
+    // The warning beside the threads edit, shown while the count it holds is below 1.
+    void ShowThreadsWarning();
     void SaveConfig();
 
     void LoadListenerGrid(const TListenerConfigList& AList);

@@ -78,16 +78,18 @@ private slots:
 
 void StartupTest::brokenFileEndsTheProgramWithItsMessage_data() {
     QTest::addColumn<QByteArray>("file");
-    // Empty: the parser's own text, which names the file.
+    // Empty: the parser's own text, which names the file. Otherwise what follows the file's
+    // path: the place in the file where the loader knows it, then the model's own text.
     QTest::addColumn<QString>("message");
     QTest::newRow("not JSON") << QByteArray("{\"logLevel\": ") << QString();
-    QTest::newRow("top level not an object") << QByteArray("[1, 2]") << "Invalid class typecast";
+    QTest::newRow("top level not an object") << QByteArray("[1, 2]") << ": Invalid class typecast";
     QTest::newRow("listeners not an array")
-        << QByteArray("{\"listeners\": {}}") << "Invalid class typecast";
+        << QByteArray("{\"listeners\": {}}") << ": listeners (line 1): Invalid class typecast";
     QTest::newRow("sink without a type")
-        << QByteArray("{\"sinks\": [{\"name\": \"a\"}]}") << "No Sink Type";
-    QTest::newRow("sink of an unknown type")
-        << QByteArray("{\"sinks\": [{\"sinkType\": \"db\"}]}") << "Invalid Sink Type db";
+        << QByteArray("{\"sinks\": [{\"sinkType\": \"fs\"},\n {\"name\": \"a\"}]}")
+        << ": sinks[1] (line 2): No Sink Type";
+    QTest::newRow("sink of an unknown type") << QByteArray("{\"sinks\": [{\"sinkType\": \"db\"}]}")
+                                             << ": sinks[0] (line 1): Invalid Sink Type db";
 }
 
 void StartupTest::brokenFileEndsTheProgramWithItsMessage() {
@@ -106,7 +108,7 @@ void StartupTest::brokenFileEndsTheProgramWithItsMessage() {
     if (message.isEmpty())
         QVERIFY2(shown.contains(folder.ConfigPath()), qPrintable(shown));
     else
-        QCOMPARE(shown, message);
+        QCOMPARE(shown, QStringLiteral("Config File ") + folder.ConfigPath() + message);
     // The same text on standard error.
     QVERIFY2(run.Errors.contains(shown), qPrintable(run.Errors));
 }

@@ -106,12 +106,16 @@ int TGridDataController::columnCount(const QModelIndex& AParent) const {
 QVariant TGridDataController::data(const QModelIndex& AIndex, int ARole) const {
     if (!AIndex.isValid() || !FCustomDataSource)
         return {};
-    if (ARole != Qt::DisplayRole && ARole != Qt::TextAlignmentRole)
+    const bool hint = ARole == Qt::DecorationRole || ARole == Qt::ToolTipRole;
+    if (ARole != Qt::DisplayRole && ARole != Qt::TextAlignmentRole && !hint)
         return {};
     // A row the data no longer has (it shrank and has not yet said so) shows empty until the
     // grid reads the data again.
     if (AIndex.row() >= FCustomDataSource->GetRecordCount())
         return {};
+    if (hint)
+        return AIndex.column() == 0 ? FCustomDataSource->GetRecordHint(AIndex.row(), ARole)
+                                    : QVariant();
     const QVariant value = FCustomDataSource->GetValue(AIndex.row(), AIndex.column());
     if (ARole == Qt::TextAlignmentRole)
         return IsNumber(value) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();

@@ -4,7 +4,12 @@
 
 TGridDataSource::~TGridDataSource() = default;
 
+QVariant TGridDataSource::GetRecordHint(int32_t /*ARecordIndex*/, int /*ARole*/) const {
+    return {};
+}
+
 void TGridDataSource::DataChanged() {
+    RecordsChanged();
     if (FDataController != nullptr)
         FDataController->DataSourceChanged();
 }

@@ -22,6 +22,9 @@ public:
     virtual QVariant GetValue(int32_t ARecordIndex, int32_t AColumn) const = 0;
     // Removes one record from the data, then calls DataChanged.
     virtual void DeleteRecord(int32_t ARecordIndex) = 0;
+    // The icon (Qt::DecorationRole) or tooltip (Qt::ToolTipRole) of a record's first cell; none
+    // unless a data source gives one.
+    virtual QVariant GetRecordHint(int32_t ARecordIndex, int ARole) const;
 
     // Tells the attached grid that records were added, changed or removed, so that it reads the
     // record count and the values again. Does nothing while no grid is attached.
@@ -32,6 +35,9 @@ public:
 
 protected:
     TGridDataSource() = default;
+    // Called by DataChanged first: a data source that keeps values derived from its records
+    // drops them here.
+    virtual void RecordsChanged() {}
 
 private:
     friend class TGridDataController;

@@ -1,0 +1,67 @@
+#pragma once
+
+// Checks of a configuration for what would stop the collector from starting or from working
+// as meant: listener addresses and ports, sink folders and servers, the document's settings.
+// They only warn: every value they report on can still be edited and saved.
+
+#include "config/MachineState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TListenerConfig;
+class TListenerConfigList;
+class TBaseSinkConfig;
+class TSinkConfigList;
+class TSyslogServerConfig;
+
+enum class TFindingSeverity {
+    Warning, // the collector will most likely fail or lose messages
+    Note     // worth knowing, often intended
+};
+
+enum class TFindingSubject { Document, Listener, Sink };
+
+struct TConfigFinding {
+    TFindingSubject Subject = TFindingSubject::Document;
+    // The listener's or sink's index in its list; -1 for the document.
+    int32_t Index = -1;
+    // The field as named in the file: "nic", "udpPort", "tcpPort", "tlsPort", "directory",
+    // "server", "queueManagerThreads", "listeners", "sinks".
+    std::string Field;
+    TFindingSeverity Severity = TFindingSeverity::Warning;
+    // One sentence for the user, without the place (which the caller shows its own way).
+    std::string Text;
+
+    bool operator==(const TConfigFinding&) const = default;
+};
+
+using TConfigFindings = std::vector<TConfigFinding>;
+
+// The findings of one listener by itself (address, ports against this machine, its TCP and TLS
+// port alike), reported at AIndex.
+TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
+                              const TMachineState& AMachine);
+// Each listener's own findings and those between listeners: a port used twice for one protocol
+// on overlapping addresses, reported on both, each naming the other.
+TConfigFindings CheckListeners(const TListenerConfigList& AListeners,
+                               const TMachineState& AMachine);
+
+// One sink by itself: a file sink's folder (examined on this machine's file system), an
+// Elasticsearch sink's server.
+TConfigFindings CheckSink(const TBaseSinkConfig& ASink, int32_t AIndex);
+// Each sink's own findings and two file sinks with one folder, reported on both.
+TConfigFindings CheckSinks(const TSinkConfigList& ASinks);
+
+// The document's own settings: no listener, no sink, fewer than one queue-manager thread.
+TConfigFindings CheckDocumentSettings(int32_t AQueueManagerThreads, int32_t AListenerCount,
+                                      int32_t ASinkCount);
+
+// All of the above, the document's first, then listeners', then sinks'.
+TConfigFindings CheckConfig(const TSyslogServerConfig& AConfig, const TMachineState& AMachine);
+
+// Whether a text names a server the way a sink's server does: a host name or an IP address,
+// optionally with "http://" or "https://" before it, ":port" and a path after it; an IPv6
+// address in brackets.
+bool IsServerText(const std::string& AText);

@@ -1,0 +1,250 @@
+// Runs korvex-config-check as a child process on fixture files and reads what it writes.
+
+#include "config/ServerConfig.h"
+#include "support/TestFiles.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <regex>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using ::testing::HasSubstr;
+
+extern char** environ;
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunCheck(const std::vector<std::string>& AArguments, const std::string& AFolder = {}) {
+    const TempDir dir;
+    const std::string out = dir.File("out");
+    const std::string err = dir.File("err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!AFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, AFolder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> arguments{KORVEX_CHECK_PROGRAM};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, KORVEX_CHECK_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + std::string(KORVEX_CHECK_PROGRAM));
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        throw std::runtime_error("the check did not end normally");
+    return {WEXITSTATUS(status), ReadFileBytes(out), ReadFileBytes(err)};
+}
+
+std::string Fixture(const std::string& AName) {
+    return TestDataPath(AName).string();
+}
+
+// Below which port the kernel asks for a privilege, as the program reads it.
+int FirstUnprivilegedPort() {
+    std::ifstream file("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+    int port = 1024;
+    file >> port;
+    return file ? port : 1024;
+}
+
+TEST(ConfigCheckProgramTest, TextThatIsNotJsonGivesLineAndColumn) {
+    const std::string file = Fixture("check-not-json.json");
+    const TRun run = RunCheck({file});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_THAT(run.Err, ::testing::StartsWith(file + ":4:5: error: Config File " + file +
+                                               ": invalid JSON at line 4, column 5: "));
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+}
+
+// Depends on the loader giving the lines of elements.
+TEST(ConfigCheckProgramTest, AnElementThatDoesNotLoadIsNamedWithItsLine) {
+    struct TCase {
+        const char* Fixture;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"check-listeners-object.json", ":5: error: listeners: Invalid class typecast\n"},
+        {"check-no-sink-type.json", ":12: error: sinks[2]: No Sink Type\n"},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = Fixture(c.Fixture);
+        const TRun run = RunCheck({"--strict", file});
+        EXPECT_EQ(run.Status, 1) << c.Fixture;
+        EXPECT_EQ(run.Err, file + c.Expected);
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST(ConfigCheckProgramTest, AMissingFileFailsWithTheLoadersMessage) {
+    const TempDir dir;
+    const std::string file = dir.File("missing.json");
+    const TRun run = RunCheck({file});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, file + ": error: Config File " + file + " does not exist\n");
+}
+
+// Depends on the loader giving the lines of elements.
+TEST(ConfigCheckProgramTest, EachFindingWithItsPlaceThenASummary) {
+    const std::string file = Fixture("check-findings.json");
+    const std::string expected =
+        file +
+        ": warning: The queue-manager thread count is 0: the collector needs at least "
+        "one thread\n" +
+        file +
+        ":6: warning: listener 1 (0.0.0.0:40514/udp): UDP port 40514 is also bound by "
+        "listener 2 on 192.0.2.7\n" +
+        file +
+        ":12: warning: listener 2 (192.0.2.7): 192.0.2.7 is not the address of any "
+        "interface of this machine\n" +
+        file +
+        ":12: warning: listener 2 (192.0.2.7:41515/tls): The TCP port and the TLS port "
+        "are both 41515: the collector cannot bind the second\n" +
+        file +
+        ":12: warning: listener 2 (192.0.2.7:40514/udp): UDP port 40514 is also bound by "
+        "listener 1 on 0.0.0.0\n" +
+        file +
+        ":20: warning: sink 1 (file sink \"Local files\"): The folder \"logs\" is a "
+        "relative path: the collector would look for it from its own working folder\n" +
+        file +
+        ":27: warning: sink 2 (Elasticsearch sink \"Search\"): \"search server\" is not a "
+        "host name or address\n" +
+        file + ": 2 listeners, 2 sinks, 7 warnings, 0 notes\n";
+    const TRun run = RunCheck({file});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, expected);
+    EXPECT_EQ(run.Out, "");
+
+    const TRun strict = RunCheck({"--strict", file});
+    EXPECT_EQ(strict.Status, 1);
+    EXPECT_EQ(strict.Err, expected);
+}
+
+TEST(ConfigCheckProgramTest, StrictPassesAFileWithNotesOnly) {
+    const TempDir dir;
+    const std::string file = dir.File("svcConfig.json");
+    WriteFileBytes(file, "{\"listeners\": [{\"nic\": \"127.0.0.1\", \"udpPort\": 1, \"tcpPort\": "
+                         "41514, \"tlsPort\": 46514}],\n \"sinks\": [{\"sinkType\": \"fs\", "
+                         "\"directory\": \"" +
+                             dir.Path().string() + "\"}]}");
+    const TRun run = RunCheck({"--strict", file});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const bool privileged = FirstUnprivilegedPort() > 1;
+    EXPECT_EQ(run.Err,
+              (privileged ? file + ":1: note: listener 1 (127.0.0.1:1/udp): UDP port 1 is below " +
+                                std::to_string(FirstUnprivilegedPort()) +
+                                ": the collector needs the privilege to bind it (root or "
+                                "CAP_NET_BIND_SERVICE)\n"
+                          : std::string()) +
+                  file + ": 1 listener, 1 sink, 0 warnings, " +
+                  (privileged ? "1 note" : "0 notes") + "\n");
+}
+
+TEST(ConfigCheckProgramTest, APortHeldNowIsReported) {
+    if (!std::filesystem::exists("/proc/net/udp"))
+        GTEST_SKIP() << "this machine shows no socket tables";
+    const int held = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+
+    const TempDir dir;
+    const std::string file = dir.File("svcConfig.json");
+    WriteFileBytes(file, "{\"listeners\": [{\"nic\": \"127.0.0.1\", \"udpPort\": " + port +
+                             ", \"tcpPort\": 0, \"tlsPort\": 0}], \"sinks\": [{\"sinkType\": "
+                             "\"es\"}]}");
+    const TRun run = RunCheck({file});
+    close(held);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_THAT(run.Err,
+                HasSubstr(file + ":1: warning: listener 1 (127.0.0.1:" + port + "/udp): UDP port " +
+                          port + " on 127.0.0.1 is held by a program on this machine"));
+}
+
+TEST(ConfigCheckProgramTest, PrintWritesTheBytesOfASave) {
+    const std::string fixture = Fixture("check-print.json");
+    const TempDir dir;
+    const std::string saved = dir.File("saved.json");
+    {
+        TSyslogServerConfig config(fixture);
+        config.Load();
+        ConfigFile = saved;
+        config.Save();
+    }
+    const std::string expected = ReadFileBytes(saved);
+    ASSERT_NE(expected, ReadFileBytes(fixture)); // the fixture is not in the saved layout
+
+    const TRun run = RunCheck({"--print", fixture});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+    EXPECT_THAT(run.Err, HasSubstr(fixture + ": 1 listener, 1 sink,"));
+
+    // A file that does not load prints nothing.
+    const TRun broken = RunCheck({"--print", Fixture("check-not-json.json")});
+    EXPECT_EQ(broken.Status, 1);
+    EXPECT_EQ(broken.Out, "");
+}
+
+TEST(ConfigCheckProgramTest, WrongArgumentsGiveTheUsageAndStatus2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"}, {"-s"}, {"a.json", "b.json"}, {"--strict", "--print", "a", "b"}, {"--help=x"},
+    };
+    for (const auto& arguments : cases) {
+        const TRun run = RunCheck(arguments);
+        EXPECT_EQ(run.Status, 2) << arguments[0];
+        EXPECT_THAT(run.Err, HasSubstr("Usage: korvex-config-check [--strict] [--print] [FILE]"));
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST(ConfigCheckProgramTest, HelpAndVersion) {
+    const TRun help = RunCheck({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_THAT(help.Out, HasSubstr("Usage: korvex-config-check [--strict] [--print] [FILE]"));
+    EXPECT_THAT(help.Out, HasSubstr("/Velmora/SyslogServer/Svc/svcConfig.json"));
+    EXPECT_EQ(help.Err, "");
+
+    const TRun version = RunCheck({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_TRUE(
+        std::regex_match(version.Out, std::regex("korvex-config-check [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.Out;
+}
+
+TEST(ConfigCheckProgramTest, AFileNamedLikeAnOptionAfterTheEndOfOptions) {
+    const TempDir dir;
+    WriteFileBytes(dir.Path() / "--strict", ReadFileBytes(TestDataPath("check-findings.json")));
+    const TRun run = RunCheck({"--", "--strict"}, dir.Path().string());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_THAT(run.Err, HasSubstr("\n--strict: 2 listeners, 2 sinks, 7 warnings"));
+}
+
+} // namespace

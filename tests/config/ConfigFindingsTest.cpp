@@ -1,0 +1,335 @@
+#include "config/ConfigFindings.h"
+
+#include "config/ServerConfig.h"
+#include "support/TestFiles.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+// A machine with two addresses of its own, SSH listening on every IPv4 address and a resolver
+// bound to loopback.
+TMachineState Machine() {
+    TMachineState machine;
+    machine.InterfaceAddresses =
+        std::vector<TIPAddress>{TIPAddress::IPv4(10, 0, 0, 9), *ParseIPAddress("2001:db8::9")};
+    machine.HeldPorts = std::vector<THeldPort>{
+        {TTransport::TCP, TIPAddress::IPv4(0, 0, 0, 0), 22},
+        {TTransport::UDP, TIPAddress::IPv4(127, 0, 0, 53), 5353},
+        {TTransport::TCP, *ParseIPAddress("::"), 8443},
+    };
+    machine.FirstUnprivilegedPort = 1024;
+    return machine;
+}
+
+std::unique_ptr<TListenerConfig> Listener(const std::string& ANIC, uint16_t AUDP, uint16_t ATCP,
+                                          uint16_t ATLS) {
+    auto listener = std::make_unique<TListenerConfig>();
+    listener->SetNIC(ANIC);
+    listener->SetUDPPort(AUDP);
+    listener->SetTCPPort(ATCP);
+    listener->SetTLSPort(ATLS);
+    return listener;
+}
+
+std::unique_ptr<TFileSinkConfig> FileSink(const std::string& AName, const std::string& AFolder) {
+    auto sink = std::make_unique<TFileSinkConfig>();
+    sink->SetName(AName);
+    sink->SetDirectory(AFolder);
+    return sink;
+}
+
+// "index field W|N" per finding, for comparing with a table.
+std::vector<std::string> Brief(const TConfigFindings& AFindings) {
+    std::vector<std::string> brief;
+    for (const TConfigFinding& finding : AFindings)
+        brief.push_back(std::to_string(finding.Index) + " " + finding.Field + " " +
+                        (finding.Severity == TFindingSeverity::Warning ? "W" : "N"));
+    return brief;
+}
+
+TEST(ConfigFindingsTest, ListenerByItself) {
+    struct TCase {
+        const char* NIC;
+        uint16_t UDP, TCP, TLS;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {"10.0.0.9", 1514, 1514, 6514, {}},
+        {"0.0.0.0", 1514, 1514, 6514, {}},
+        {"::", 1514, 1514, 6514, {}},
+        {"127.0.0.1", 1514, 1514, 6514, {}},
+        {"::1", 1514, 1514, 6514, {}},
+        {"2001:db8::9", 1514, 1514, 6514, {}},
+        {"", 1514, 1514, 6514, {"0 nic W"}},
+        {"my-host", 1514, 1514, 6514, {"0 nic W"}},
+        {"10.0.0.10", 1514, 1514, 6514, {"0 nic W"}}, // not on this machine
+        {"2001:db8::10", 1514, 1514, 6514, {"0 nic W"}},
+        {"10.0.0.9", 514, 1514, 6514, {"0 udpPort N"}}, // privileged
+        {"10.0.0.9", 1514, 514, 1023, {"0 tcpPort N", "0 tlsPort N"}},
+        {"10.0.0.9", 1514, 1024, 6514, {}},
+        {"10.0.0.9", 0, 0, 0, {}}, // 0: not listening on that protocol
+        {"10.0.0.9", 1514, 6514, 6514, {"0 tlsPort W"}},
+        {"10.0.0.9", 1514, 22, 6514, {"0 tcpPort N", "0 tcpPort W"}}, // held by SSH on 0.0.0.0
+        {"10.0.0.9", 22, 1514, 6514, {"0 udpPort N"}},                // SSH holds TCP only
+        {"127.0.0.53", 5353, 1514, 6514, {"0 udpPort W"}},
+        {"0.0.0.0", 5353, 1514, 6514, {"0 udpPort W"}}, // every address covers loopback's
+        {"127.0.0.1", 5353, 1514, 6514, {}},
+        {"2001:db8::9", 1514, 1514, 8443, {"0 tlsPort W"}}, // held on ::
+        {"10.0.0.9", 1514, 1514, 8443, {}},                 // :: does not cover IPv4
+        {"my-host", 1514, 22, 6514, {"0 nic W", "0 tcpPort N"}},
+    };
+    const TMachineState machine = Machine();
+    for (const TCase& c : cases) {
+        const auto listener = Listener(c.NIC, c.UDP, c.TCP, c.TLS);
+        EXPECT_THAT(Brief(CheckListener(*listener, 0, machine)), ElementsAreArray(c.Expected))
+            << c.NIC << " " << c.UDP << "/" << c.TCP << "/" << c.TLS;
+    }
+}
+
+TEST(ConfigFindingsTest, ListenerTextsNameTheValue) {
+    const TMachineState machine = Machine();
+    const auto texts = [&machine](const std::string& ANIC, uint16_t ATCP) {
+        return CheckListener(*Listener(ANIC, 1514, ATCP, 6514), 3, machine);
+    };
+    EXPECT_THAT(texts("10.0.0.10", 1514).at(0).Text,
+                HasSubstr("10.0.0.10 is not the address of any interface of this machine"));
+    EXPECT_THAT(texts("my host", 1514).at(0).Text,
+                HasSubstr("\"my host\" is not an IPv4 or IPv6 address"));
+    EXPECT_THAT(texts("10.0.0.9", 80).at(0).Text,
+                HasSubstr("TCP port 80 is below 1024: the collector needs the privilege"));
+    EXPECT_THAT(texts("0.0.0.0", 22).at(1).Text,
+                HasSubstr("TCP port 22 on 0.0.0.0 is held by a program on this machine"));
+    EXPECT_EQ(texts("10.0.0.10", 1514).at(0).Index, 3);
+    EXPECT_EQ(texts("10.0.0.10", 1514).at(0).Subject, TFindingSubject::Listener);
+}
+
+TEST(ConfigFindingsTest, WhatTheMachineDoesNotTellIsNotReported) {
+    TMachineState unknown; // no addresses, no ports, no privileged ports
+    const auto listener = Listener("10.0.0.10", 514, 22, 6514);
+    EXPECT_THAT(CheckListener(*listener, 0, unknown), IsEmpty());
+}
+
+TEST(ConfigFindingsTest, PortsUsedTwiceOnOverlappingAddresses) {
+    struct TCase {
+        std::vector<std::tuple<const char*, uint16_t, uint16_t, uint16_t>> Listeners;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {{{"10.0.0.9", 1514, 1514, 6514}, {"127.0.0.1", 1514, 1514, 6514}}, {}},
+        {{{"0.0.0.0", 1514, 2514, 6514}, {"10.0.0.9", 1514, 3514, 7514}},
+         {"0 udpPort W", "1 udpPort W"}},
+        {{{"10.0.0.9", 1514, 2514, 6514}, {"10.0.0.9", 3514, 2514, 7514}},
+         {"0 tcpPort W", "1 tcpPort W"}},
+        // TLS is TCP too.
+        {{{"10.0.0.9", 1514, 2514, 6514}, {"10.0.0.9", 3514, 6514, 7514}},
+         {"0 tlsPort W", "1 tcpPort W"}},
+        // UDP and TCP on one port do not clash.
+        {{{"10.0.0.9", 1514, 2514, 6514}, {"10.0.0.9", 2514, 1514, 7514}}, {}},
+        // Different families do not overlap, not even with the unspecified address.
+        {{{"::", 1514, 2514, 6514}, {"10.0.0.9", 1514, 2514, 6514}}, {}},
+        {{{"::", 1514, 2514, 6514}, {"2001:db8::9", 1514, 3514, 7514}},
+         {"0 udpPort W", "1 udpPort W"}},
+        // An invalid address is reported once, never as a clash.
+        {{{"nowhere", 1514, 2514, 6514}, {"10.0.0.9", 1514, 2514, 6514}}, {"0 nic W"}},
+        // Three on one port: each names the first other.
+        {{{"0.0.0.0", 1514, 0, 0}, {"10.0.0.9", 1514, 0, 0}, {"127.0.0.1", 1514, 0, 0}},
+         {"0 udpPort W", "1 udpPort W", "2 udpPort W"}},
+        {{}, {}},
+    };
+    const TMachineState machine = Machine();
+    for (const TCase& c : cases) {
+        TListenerConfigList list;
+        for (const auto& [nic, udp, tcp, tls] : c.Listeners)
+            list.Add(Listener(nic, udp, tcp, tls));
+        EXPECT_THAT(Brief(CheckListeners(list, machine)), ElementsAreArray(c.Expected))
+            << "first: " << (c.Listeners.empty() ? "" : std::get<0>(c.Listeners[0]));
+    }
+}
+
+TEST(ConfigFindingsTest, AClashNamesTheOtherListener) {
+    TListenerConfigList list;
+    list.Add(Listener("0.0.0.0", 1514, 2514, 6514));
+    list.Add(Listener("10.0.0.9", 1514, 6514, 7514));
+    const TConfigFindings findings = CheckListeners(list, Machine());
+    ASSERT_EQ(findings.size(), 4u);
+    EXPECT_EQ(findings[0].Text, "UDP port 1514 is also bound by listener 2 on 10.0.0.9");
+    EXPECT_EQ(findings[1].Text,
+              "TLS port 6514 is also bound by listener 2 on 10.0.0.9 (its TCP port)");
+    EXPECT_EQ(findings[2].Text, "UDP port 1514 is also bound by listener 1 on 0.0.0.0");
+    EXPECT_EQ(findings[3].Text,
+              "TCP port 6514 is also bound by listener 1 on 0.0.0.0 (its TLS port)");
+}
+
+TEST(ConfigFindingsTest, EachClashNamesTheFirstOverlappingListener) {
+    TListenerConfigList list;
+    list.Add(Listener("10.0.0.9", 1514, 0, 0));
+    list.Add(Listener("10.0.0.8", 1514, 0, 0));
+    list.Add(Listener("0.0.0.0", 1514, 0, 0));
+    list.Add(Listener("10.0.0.8", 1514, 0, 0));
+    const TConfigFindings findings = CheckListeners(list, Machine());
+    std::vector<std::string> texts;
+    for (const TConfigFinding& finding : findings)
+        if (finding.Field == "udpPort")
+            texts.push_back(std::to_string(finding.Index + 1) + ": " + finding.Text);
+    EXPECT_THAT(texts, ElementsAre("1: UDP port 1514 is also bound by listener 3 on 0.0.0.0",
+                                   "2: UDP port 1514 is also bound by listener 3 on 0.0.0.0",
+                                   "3: UDP port 1514 is also bound by listener 1 on 10.0.0.9",
+                                   "4: UDP port 1514 is also bound by listener 2 on 10.0.0.8"));
+}
+
+TEST(ConfigFindingsTest, FileSinkFolders) {
+    const TempDir dir;
+    const std::string folder = dir.Path().string();
+    WriteFileBytes(dir.Path() / "file", "x");
+    struct TCase {
+        std::string Folder;
+        std::vector<std::string> Expected;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {folder, {}, ""},
+        {folder + "/", {}, ""},
+        {"", {"0 directory W"}, "No folder is given"},
+        {"logs", {"0 directory W"}, "\"logs\" is a relative path"},
+        {"./logs", {"0 directory W"}, "relative path"},
+        {folder + "/missing", {"0 directory W"}, "/missing does not exist"},
+        {folder + "/file", {"0 directory W"}, "/file is not a folder"},
+        {folder + "/file/below", {"0 directory W"}, "does not exist"},
+    };
+    for (const TCase& c : cases) {
+        const auto sink = FileSink("files", c.Folder);
+        const TConfigFindings findings = CheckSink(*sink, 0);
+        EXPECT_THAT(Brief(findings), ElementsAreArray(c.Expected)) << c.Folder;
+        if (!findings.empty()) {
+            EXPECT_THAT(findings[0].Text, HasSubstr(c.Text)) << c.Folder;
+        }
+    }
+}
+
+TEST(ConfigFindingsTest, FileSinksSharingAFolder) {
+    const TempDir dir;
+    const std::string folder = dir.Path().string();
+    std::filesystem::create_directory(dir.Path() / "a");
+    std::filesystem::create_directory_symlink(dir.Path() / "a", dir.Path() / "link");
+    struct TCase {
+        std::vector<std::string> Folders;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {{folder + "/a", folder}, {}},
+        {{folder + "/a", folder + "/a"}, {"0 directory W", "1 directory W"}},
+        {{folder + "/a", folder + "/./a/"}, {"0 directory W", "1 directory W"}},
+        {{folder + "/a", folder + "/link"}, {"0 directory W", "1 directory W"}},
+        // Missing folders are compared by their text.
+        {{folder + "/x", folder + "/x/"},
+         {"0 directory W", "0 directory W", "1 directory W", "1 directory W"}},
+        // Relative paths are reported as such, never as shared.
+        {{"logs", "logs"}, {"0 directory W", "1 directory W"}},
+    };
+    for (const TCase& c : cases) {
+        TSinkConfigList sinks;
+        for (const std::string& path : c.Folders)
+            sinks.Add(FileSink("files", path));
+        EXPECT_THAT(Brief(CheckSinks(sinks)), ElementsAreArray(c.Expected)) << c.Folders[1];
+    }
+
+    TSinkConfigList sinks;
+    sinks.Add(FileSink("first", folder + "/a"));
+    sinks.Add(std::make_unique<TElasticSearchSinkConfig>());
+    sinks.Add(FileSink("", folder + "/a"));
+    const TConfigFindings findings = CheckSinks(sinks);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].Text, "The folder " + folder + "/a is also used by sink 3");
+    EXPECT_EQ(findings[1].Index, 2);
+    EXPECT_EQ(findings[1].Text, "The folder " + folder + "/a is also used by sink 1 (\"first\")");
+}
+
+TEST(ConfigFindingsTest, ElasticsearchServers) {
+    struct TCase {
+        const char* Server;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"127.0.0.1", true},
+        {"search", true},
+        {"search.example.org", true},
+        {"search.example.org.", true},
+        {"search-1.example.org:9200", true},
+        {"http://search:9200", true},
+        {"HTTPS://search", true},
+        {"https://search:9200/logs", true},
+        {"[2001:db8::1]:9200", true},
+        {"http://[::1]", true},
+        {"", false},
+        {" ", false},
+        {"search server", false},
+        {"search_1", false},
+        {"-search", false},
+        {"search-", false},
+        {"search..org", false},
+        {"search:", false},
+        {"search:0", false},
+        {"search:65536", false},
+        {"search:92a0", false},
+        {"10.0.0.256", false},
+        {"1.2.3", false},
+        {"ftp://search", false},
+        {"[10.0.0.1]:9200", false},
+        {"[::1", false},
+        {"2001:db8::1", false}, // without brackets the port cannot be told apart
+    };
+    for (const TCase& c : cases) {
+        auto sink = std::make_unique<TElasticSearchSinkConfig>();
+        sink->SetServer(c.Server);
+        EXPECT_THAT(Brief(CheckSink(*sink, 1)),
+                    ElementsAreArray(c.Valid ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"1 server W"}))
+            << '"' << c.Server << '"';
+    }
+    auto empty = std::make_unique<TElasticSearchSinkConfig>();
+    empty->SetServer("");
+    EXPECT_EQ(CheckSink(*empty, 0).at(0).Text, "No server is given");
+}
+
+TEST(ConfigFindingsTest, DocumentSettings) {
+    struct TCase {
+        int32_t Threads, Listeners, Sinks;
+        std::vector<std::string> Expected;
+    };
+    const TCase cases[] = {
+        {1, 1, 1, {}},
+        {8, 3, 2, {}},
+        {0, 1, 1, {"-1 queueManagerThreads W"}},
+        {-4, 1, 1, {"-1 queueManagerThreads W"}},
+        {1, 0, 1, {"-1 listeners W"}},
+        {1, 1, 0, {"-1 sinks W"}},
+        {0, 0, 0, {"-1 queueManagerThreads W", "-1 listeners W", "-1 sinks W"}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_THAT(Brief(CheckDocumentSettings(c.Threads, c.Listeners, c.Sinks)),
+                    ElementsAreArray(c.Expected))
+            << c.Threads << " " << c.Listeners << " " << c.Sinks;
+    EXPECT_EQ(CheckDocumentSettings(0, 1, 1).at(0).Text,
+              "The queue-manager thread count is 0: the collector needs at least one thread");
+}
+
+TEST(ConfigFindingsTest, TheWholeDocumentInOrder) {
+    const TempDir dir;
+    TSyslogServerConfig config(dir.File("svcConfig.json"));
+    config.SetQueueManagerThreads(0);
+    config.Listeners().Add(Listener("10.0.0.9", 1514, 1514, 6514));
+    config.Listeners().Add(Listener("nowhere", 1514, 1514, 6514));
+    config.Sinks().Add(FileSink("files", "logs"));
+    EXPECT_THAT(Brief(CheckConfig(config, Machine())),
+                ElementsAre("-1 queueManagerThreads W", "1 nic W", "0 directory W"));
+    EXPECT_EQ(CheckConfig(config, Machine())[2].Subject, TFindingSubject::Sink);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The configuration checks' findings in the window: icons and tooltips on the grids' rows, the
+// warning beside the threads edit, the findings line of the two editor dialogs.
+
+#include "config/ServerConfig.h"
+#include "support/ApplicationTestMain.h"
+#include "support/ConfigFolder.h"
+#include "support/MainWindowDriver.h"
+#include "support/SettingsSandbox.h"
+#include "ui/FileSinkConfigEdit.h"
+#include "ui/GridDataSources.h"
+#include "ui/ListenerConfigEdit.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QVariant Cell(const QAbstractItemModel& AModel, int ARow, int AColumn, int ARole) {
+    return AModel.data(AModel.index(ARow, AColumn), ARole);
+}
+
+QByteArray ConfigWithFindings(const QString& AFolder) {
+    return QStringLiteral(
+               "{\"queueManagerThreads\": 0,\n"
+               " \"listeners\": [{\"nic\": \"nowhere\", \"udpPort\": 41514, \"tcpPort\": 41515,"
+               " \"tlsPort\": 46514},\n"
+               "  {\"nic\": \"127.0.0.1\", \"udpPort\": 42514, \"tcpPort\": 42515, \"tlsPort\": "
+               "0}],\n"
+               " \"sinks\": [{\"sinkType\": \"fs\", \"name\": \"a\", \"directory\": \"logs\"},\n"
+               "  {\"sinkType\": \"fs\", \"name\": \"b\", \"directory\": \"%1\"}]}")
+        .arg(AFolder)
+        .toUtf8();
+}
+
+} // namespace
+
+class FindingsDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { FSandbox = std::make_unique<SettingsSandbox>(); }
+    void cleanup() { FSandbox.reset(); }
+    void gridRowsWithFindingsShowAnIconAndTheTexts();
+    void gridFindingsFollowTheListsChanges();
+    void threadsWarningFollowsTheCount();
+    void listenerDialogShowsItsFindingsAsTheUserTypes();
+    void fileSinkDialogShowsItsFindingsAsTheUserTypes();
+
+private:
+    std::unique_ptr<SettingsSandbox> FSandbox;
+};
+
+void FindingsDisplayTest::gridRowsWithFindingsShowAnIconAndTheTexts() {
+    const QTemporaryDir logs;
+    ConfigFolder folder;
+    folder.WriteConfig(ConfigWithFindings(logs.path()));
+    const MainWindowDriver driver(folder);
+
+    const QAbstractItemModel& listeners =
+        *driver.Child<QTableView>(QStringLiteral("tvListeners")).model();
+    QVERIFY(!Cell(listeners, 0, 0, Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(Cell(listeners, 0, 0, Qt::ToolTipRole).toString(),
+             QStringLiteral("\"nowhere\" is not an IPv4 or IPv6 address"));
+    // Only the first cell, and only rows with findings.
+    QVERIFY(Cell(listeners, 0, 1, Qt::DecorationRole).isNull());
+    QVERIFY(Cell(listeners, 0, 1, Qt::ToolTipRole).isNull());
+    QVERIFY(Cell(listeners, 1, 0, Qt::DecorationRole).isNull());
+    QVERIFY(Cell(listeners, 1, 0, Qt::ToolTipRole).isNull());
+    // The texts themselves are unchanged.
+    QCOMPARE(driver.GridRows(QStringLiteral("tvListeners")),
+             (QStringList{QStringLiteral("nowhere|41514|41515|46514"),
+                          QStringLiteral("127.0.0.1|42514|42515|0")}));
+
+    const QAbstractItemModel& sinks = *driver.Child<QTableView>(QStringLiteral("tvSinks")).model();
+    QVERIFY(!Cell(sinks, 0, 0, Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY2(
+        Cell(sinks, 0, 0, Qt::ToolTipRole).toString().contains(QStringLiteral("relative path")),
+        qPrintable(Cell(sinks, 0, 0, Qt::ToolTipRole).toString()));
+    QVERIFY(Cell(sinks, 1, 0, Qt::DecorationRole).isNull());
+}
+
+void FindingsDisplayTest::gridFindingsFollowTheListsChanges() {
+    TListenerConfigList list;
+    auto bad = std::make_unique<TListenerConfig>();
+    bad->SetNIC("nowhere");
+    list.Add(std::move(bad));
+    TListenerGridDataSource source(list);
+    QVERIFY(!source.GetRecordHint(0, Qt::ToolTipRole).isNull());
+
+    source.List().ListenerConfig(0).SetNIC("127.0.0.1");
+    source.List().ListenerConfig(0).SetUDPPort(43514);
+    source.List().ListenerConfig(0).SetTCPPort(43515);
+    source.List().ListenerConfig(0).SetTLSPort(43516);
+    source.DataChanged();
+    QVERIFY(source.GetRecordHint(0, Qt::ToolTipRole).isNull());
+
+    auto other = std::make_unique<TListenerConfig>();
+    other->SetNIC("0.0.0.0");
+    other->SetUDPPort(43514);
+    source.List().Add(std::move(other));
+    source.DataChanged();
+    QCOMPARE(source.GetRecordHint(0, Qt::ToolTipRole).toString(),
+             QStringLiteral("UDP port 43514 is also bound by listener 2 on 0.0.0.0"));
+}
+
+void FindingsDisplayTest::threadsWarningFollowsTheCount() {
+    ConfigFolder folder;
+    folder.WriteConfig(QByteArrayLiteral("{\"queueManagerThreads\": 0}"));
+    const MainWindowDriver driver(folder);
+    const QLabel& warning = driver.Child<QLabel>(QStringLiteral("lbThreadsWarning"));
+    QVERIFY(warning.isVisible());
+    QVERIFY2(warning.toolTip().contains(QStringLiteral("thread count is 0")),
+             qPrintable(warning.toolTip()));
+    // Beside the edit, inside the tab.
+    const QWidget& edit = driver.Child<QWidget>(QStringLiteral("neQueueManagerThreads"));
+    QCOMPARE(warning.geometry().top(), edit.geometry().top());
+    QVERIFY(warning.geometry().right() < edit.geometry().left());
+
+    driver.TypeInto(QStringLiteral("neQueueManagerThreads"), QStringLiteral("4"));
+    QVERIFY(!warning.isVisible());
+    driver.TypeInto(QStringLiteral("neQueueManagerThreads"), QString());
+    QVERIFY(warning.isVisible());
+    QCOMPARE(driver.Window().size(), QSize(787, 426));
+}
+
+void FindingsDisplayTest::listenerDialogShowsItsFindingsAsTheUserTypes() {
+    TListenerConfig listener;
+    listener.SetNIC("nowhere");
+    listener.SetUDPPort(41514);
+    listener.SetTCPPort(41515);
+    listener.SetTLSPort(46514);
+    TfmListenerConfigEdit dialog(nullptr, &listener);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QLabel& line = *dialog.findChild<QLabel*>(QStringLiteral("lbFindings"));
+    QVERIFY(line.isVisible());
+    QCOMPARE(line.text(), QStringLiteral("\"nowhere\" is not an IPv4 or IPv6 address"));
+
+    QLineEdit& address = *dialog.findChild<QLineEdit*>(QStringLiteral("ebIPAddress"));
+    address.selectAll();
+    QTest::keyClicks(&address, QStringLiteral("127.0.0.1"));
+    QVERIFY(!line.isVisible());
+
+    QLineEdit& tls = *dialog.findChild<QLineEdit*>(QStringLiteral("neTLSPort"));
+    tls.selectAll();
+    QTest::keyClicks(&tls, QStringLiteral("41515"));
+    QVERIFY(line.isVisible());
+    QVERIFY2(line.text().contains(QStringLiteral("both 41515")), qPrintable(line.text()));
+    // The line lies inside the dialog, below the fields, and the dialog keeps its size.
+    QCOMPARE(dialog.size(), QSize(497, 142));
+    QVERIFY(line.mapTo(&dialog, QPoint(0, 0)).y() >
+            tls.mapTo(&dialog, QPoint(0, tls.height())).y());
+    QVERIFY(dialog.rect().contains(QRect(line.mapTo(&dialog, QPoint(0, 0)), line.size())));
+}
+
+void FindingsDisplayTest::fileSinkDialogShowsItsFindingsAsTheUserTypes() {
+    TFileSinkConfig sink;
+    sink.SetName("files");
+    sink.SetDirectory("logs");
+    TfmFileSinkConfigEdit dialog(nullptr, &sink);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QLabel& line = *dialog.findChild<QLabel*>(QStringLiteral("lbFindings"));
+    QVERIFY(line.isVisible());
+    QVERIFY2(line.toolTip().contains(QStringLiteral("\"logs\" is a relative path")),
+             qPrintable(line.toolTip()));
+
+    const QTemporaryDir folder;
+    dialog.findChild<QLineEdit*>(QStringLiteral("ebDirectory"))->setText(folder.path());
+    QVERIFY(!line.isVisible());
+    dialog.findChild<QLineEdit*>(QStringLiteral("ebDirectory"))
+        ->setText(folder.path() + QStringLiteral("/gone"));
+    QVERIFY(line.isVisible());
+    QVERIFY2(line.toolTip().endsWith(QStringLiteral("/gone does not exist")),
+             qPrintable(line.toolTip()));
+    QCOMPARE(dialog.size(), QSize(590, 183));
+    QVERIFY(dialog.rect().contains(QRect(line.mapTo(&dialog, QPoint(0, 0)), line.size())));
+}
+
+KORVEX_QTEST_MAIN(FindingsDisplayTest)
+#include "FindingsDisplayTest.moc"

@@ -1,0 +1,57 @@
+#include "ui/FindingsPresentation.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QStringList>
+#include <QStyle>
+#include <algorithm>
+
+namespace {
+
+QStringList Texts(const TConfigFindings& AFindings) {
+    QStringList texts;
+    for (const TConfigFinding& finding : AFindings)
+        texts.append(QString::fromStdString(finding.Text));
+    return texts;
+}
+
+bool HasWarning(const TConfigFindings& AFindings) {
+    return std::any_of(AFindings.begin(), AFindings.end(), [](const TConfigFinding& AFinding) {
+        return AFinding.Severity == TFindingSeverity::Warning;
+    });
+}
+
+} // namespace
+
+TRecordFindings::TRecordFindings(const TConfigFindings& AFindings) {
+    for (const TConfigFinding& finding : AFindings)
+        if (finding.Index >= 0)
+            FByRecord[finding.Index].push_back(finding);
+}
+
+QVariant TRecordFindings::Hint(int32_t ARecordIndex, int ARole) const {
+    const auto found = FByRecord.find(ARecordIndex);
+    if (found == FByRecord.end())
+        return {};
+    if (ARole == Qt::DecorationRole)
+        return QApplication::style()->standardIcon(HasWarning(found->second)
+                                                       ? QStyle::SP_MessageBoxWarning
+                                                       : QStyle::SP_MessageBoxInformation);
+    if (ARole == Qt::ToolTipRole)
+        return Texts(found->second).join(QLatin1Char('\n'));
+    return {};
+}
+
+void ShowFindingsLine(QLabel& ALabel, const TConfigFindings& AFindings) {
+    if (AFindings.empty()) {
+        ALabel.clear();
+        ALabel.setToolTip(QString());
+        ALabel.hide();
+        return;
+    }
+    const QString line = Texts(AFindings).join(QStringLiteral("; "));
+    ALabel.setText(ALabel.fontMetrics().elidedText(line, Qt::ElideRight, ALabel.width()));
+    ALabel.setToolTip(Texts(AFindings).join(QLatin1Char('\n')));
+    ALabel.show();
+}
