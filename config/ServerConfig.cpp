@@ -8,6 +8,7 @@
 #include "platform/JsonWriter.h"
 #include "platform/TextEncoding.h"
 
+#include <cerrno>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -37,9 +38,12 @@ TSyslogServerConfig::~TSyslogServerConfig() {
 }
 
 void TSyslogServerConfig::Load() {
-    if (!FileExists(ConfigFile))
-        throw EFileError(Format("Config File %s does not exist", {ConfigFile}));
-    const std::string text = DecodeTextFile(ReadFileContents(ConfigFile));
+    std::optional<TFileContents> file = ReadFileIfExists(ConfigFile);
+    if (!file) {
+        FDiskIdentity = TFileIdentity{};
+        throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
+    }
+    const std::string text = DecodeTextFile(std::move(file->Bytes));
     try {
         FromJSONString(text);
     } catch (const EJSONParseError& error) {
@@ -47,13 +51,34 @@ void TSyslogServerConfig::Load() {
                                      {ConfigFile, error.Line(), error.Column(), error.Reason()}),
                               error.Line(), error.Column(), error.Reason());
     }
+    FDiskIdentity = file->Identity;
 }
 
 void TSyslogServerConfig::Save() const {
+    SaveFile(true);
+}
+
+void TSyslogServerConfig::SaveReplacingChanges() const {
+    SaveFile(false);
+}
+
+void TSyslogServerConfig::SaveFile(bool ACompare) const {
     const std::string folder = ExtractFileDir(ConfigFile);
     if (!folder.empty() && !DirectoryExists(folder))
         ForceDirectories(folder);
-    WriteFileAtomically(ConfigFile, ToJSONString());
+    TReplaceOptions options;
+    options.KeepBackup = true;
+    if (ACompare)
+        options.Expected = FDiskIdentity;
+    FDiskIdentity = WriteFileAtomically(ConfigFile, ToJSONString(), options);
+}
+
+bool TSyslogServerConfig::ChangedOnDisk() const {
+    return FDiskIdentity && IdentifyFile(ConfigFile) != *FDiskIdentity;
+}
+
+void TSyslogServerConfig::ExpectNoFile() noexcept {
+    FDiskIdentity = TFileIdentity{};
 }
 
 void TSyslogServerConfig::LoadFromStream(std::istream& AStream) {

@@ -3,9 +3,12 @@
 // The collector's configuration: listener and sink records, their owning lists, and the
 // document that reads and writes svcConfig.json.
 
+#include "platform/FileIO.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,8 +186,25 @@ public:
     TListenerConfigList& Listeners() const noexcept { return *FListeners; }
     TSinkConfigList& Sinks() const noexcept { return *FSinks; }
 
+    // Reads ConfigFile and remembers which version of it was read; a missing file raises
+    // EFileError "Config File <path> does not exist" and is remembered as no file.
     void Load();
+    // Writes ConfigFile, keeping the file it replaces as "<ConfigFile>.bak" beside it. When the
+    // file on disk is no longer what the last Load read or the last Save wrote (see
+    // ChangedOnDisk), raises EFileChangedError and writes nothing. Afterwards the file written
+    // is what the document remembers.
     void Save() const;
+    // Save without that comparison: the user has agreed to replace what another program changed.
+    void SaveReplacingChanges() const;
+    // Whether the file on disk is no longer the one the last Load read or the last Save wrote:
+    // changed, replaced, removed, or created where there was none. False while the document
+    // knows nothing of its file (neither loaded nor saved, nor told that there is none). A file
+    // that cannot be examined raises EFileError. Save makes the same comparison itself, at the
+    // last moment; this is for asking the user first.
+    bool ChangedOnDisk() const;
+    // The document stands for a file that does not exist yet (its defaults are shown because
+    // there is none): a Save that then finds a file counts it as created by another program.
+    void ExpectNoFile() noexcept;
     void LoadFromStream(std::istream& AStream);
     void SaveToStream(std::ostream& AStream) const;
 
@@ -194,6 +214,7 @@ public:
 private:
     std::string ToJSONString() const;
     void FromJSONString(const std::string& AText);
+    void SaveFile(bool ACompare) const;
 
     int32_t FLogLevel;
     int32_t FQueueManagerThreads;
@@ -201,6 +222,9 @@ private:
     // Declared sinks first so that they are created first and, by hand, freed first.
     std::unique_ptr<TSinkConfigList> FSinks;
     std::unique_ptr<TListenerConfigList> FListeners;
+    // The version of ConfigFile last read or written; nothing while none is known. Not part of
+    // the document's value: Save, which does not change the document, updates it.
+    mutable std::optional<TFileIdentity> FDiskIdentity;
 };
 
 // Full path of the configuration file; every document constructor replaces it.

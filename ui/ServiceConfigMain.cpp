@@ -2,6 +2,7 @@
 
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/Format.h"
 #include "ui/GridDataSources.h"
 #include "ui/MainWindowIcons.h"
@@ -13,8 +14,6 @@
 #include <QFont>
 #include <QScreen>
 #include <QShowEvent>
-#include <filesystem>
-#include <system_error>
 
 TfmConfigMain* fmConfigMain = nullptr;
 
@@ -27,18 +26,6 @@ constexpr int CLogLevelCount = 6;
 constexpr int CSingleMsgQueueItem = 0;
 constexpr int COnePerListenerItem = 1;
 
-// True when APath names an existing file (links followed; a folder does not count). A path that
-// cannot be examined (no permission on a folder on the way, for example) is an error: showing
-// the defaults then would pass off an unreadable configuration as an empty one.
-bool ConfigFileExists(const std::string& APath) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(APath, error);
-    if (error && error != std::errc::no_such_file_or_directory &&
-        error != std::errc::not_a_directory)
-        throw EFileError(Format("Cannot access %s: %s", {APath, error.message()}));
-    return std::filesystem::is_regular_file(status);
-}
-
 } // namespace
 
 TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
@@ -50,8 +37,12 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
 
     ConfigFile = ADataDir + CConfigFileTail;
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
-    if (ConfigFileExists(ConfigFile))
+    // A path that cannot be examined is an error: showing the defaults then would pass off an
+    // unreadable configuration as an empty one.
+    if (FileExistsOrRaise(ConfigFile))
         SyslogServerConfig->Load();
+    else
+        SyslogServerConfig->ExpectNoFile();
 
     connect(ui->btnSave, &QPushButton::clicked, this,
             EventHandler(this, &TfmConfigMain::btnSaveClick));
