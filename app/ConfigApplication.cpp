@@ -1,8 +1,11 @@
 #include "app/ConfigApplication.h"
 
+#include "platform/ProcessSignals.h"
 #include "ui/kit/ErrorHandling.h"
 
 TConfigApplication::TConfigApplication(int& AArgc, char** AArgv) : QApplication(AArgc, AArgv) {
+    // A Save beyond the file-size limit must report "File too large", not end the program.
+    IgnoreWriteFailureSignals();
     setApplicationName(QStringLiteral("Korvex Syslog Server Config"));
     setOrganizationName(QStringLiteral("Velmora"));
 }

@@ -8,6 +8,7 @@
 #include "platform/JsonWriter.h"
 #include "platform/TextEncoding.h"
 
+#include <cerrno>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -38,9 +39,12 @@ TSyslogServerConfig::~TSyslogServerConfig() {
 
 void TSyslogServerConfig::Load() {
     FLoadErrorPlace = {};
-    if (!FileExists(ConfigFile))
-        throw EFileError(Format("Config File %s does not exist", {ConfigFile}));
-    const std::string text = DecodeTextFile(ReadFileContents(ConfigFile));
+    std::optional<TFileContents> file = ReadFileIfExists(ConfigFile);
+    if (!file) {
+        RememberDiskIdentity(TFileIdentity{});
+        throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
+    }
+    const std::string text = DecodeTextFile(std::move(file->Bytes));
     try {
         FromJSONStringNotingPlaces(text);
     } catch (const EJSONParseError& error) {
@@ -48,13 +52,47 @@ void TSyslogServerConfig::Load() {
                                      {ConfigFile, error.Line(), error.Column(), error.Reason()}),
                               error.Line(), error.Column(), error.Reason());
     }
+    RememberDiskIdentity(file->Identity);
 }
 
 void TSyslogServerConfig::Save() const {
+    SaveFile(true);
+}
+
+void TSyslogServerConfig::SaveReplacingChanges() const {
+    SaveFile(false);
+}
+
+void TSyslogServerConfig::SaveFile(bool ACompare) const {
     const std::string folder = ExtractFileDir(ConfigFile);
     if (!folder.empty() && !DirectoryExists(folder))
         ForceDirectories(folder);
-    WriteFileAtomically(ConfigFile, ToJSONString());
+    TReplaceOptions options;
+    options.KeepBackup = true;
+    if (ACompare)
+        options.Expected = KnownDiskIdentity();
+    RememberDiskIdentity(WriteFileAtomically(ConfigFile, ToJSONString(), options));
+}
+
+void TSyslogServerConfig::RememberDiskIdentity(const TFileIdentity& AIdentity) const {
+    FDiskIdentity = AIdentity;
+    FDiskIdentityPath = ConfigFile;
+}
+
+std::optional<TFileIdentity> TSyslogServerConfig::KnownDiskIdentity() const {
+    // What was seen at another path says nothing about the file now named.
+    if (FDiskIdentityPath != ConfigFile)
+        return std::nullopt;
+    return FDiskIdentity;
+}
+
+bool TSyslogServerConfig::ChangedOnDisk() const {
+    const std::optional<TFileIdentity> known = KnownDiskIdentity();
+    return known && IdentifyFile(ConfigFile) != *known;
+}
+
+void TSyslogServerConfig::ExpectNoFile() {
+    RememberDiskIdentity(TFileIdentity{});
 }
 
 void TSyslogServerConfig::LoadFromStream(std::istream& AStream) {

@@ -4,11 +4,13 @@
 // document that reads and writes svcConfig.json.
 
 #include "config/ConfigPlace.h"
+#include "platform/FileIO.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,8 +188,26 @@ public:
     TListenerConfigList& Listeners() const noexcept { return *FListeners; }
     TSinkConfigList& Sinks() const noexcept { return *FSinks; }
 
+    // Reads ConfigFile and remembers which version of it was read; a missing file raises
+    // EFileError "Config File <path> does not exist" and is remembered as no file.
     void Load();
+    // Writes ConfigFile, keeping the file it replaces as "<ConfigFile>.bak" beside it. When the
+    // file on disk is no longer what the last Load read or the last Save wrote (see
+    // ChangedOnDisk), raises EFileChangedError and writes nothing. Afterwards the file written
+    // is what the document remembers.
     void Save() const;
+    // Save without that comparison: the user has agreed to replace what another program changed.
+    void SaveReplacingChanges() const;
+    // Whether the file on disk is no longer the one the last Load read or the last Save wrote:
+    // changed, replaced, removed, or created where there was none. False while the document
+    // knows nothing of the file ConfigFile names now (neither loaded nor saved it, nor told that
+    // there is none; ConfigFile named another file then). A file
+    // that cannot be examined raises EFileError. Save makes the same comparison itself, at the
+    // last moment; this is for asking the user first.
+    bool ChangedOnDisk() const;
+    // The document stands for a file that does not exist yet (its defaults are shown because
+    // there is none): a Save that then finds a file counts it as created by another program.
+    void ExpectNoFile();
     void LoadFromStream(std::istream& AStream);
     void SaveToStream(std::ostream& AStream) const;
 
@@ -208,6 +228,9 @@ private:
     // FromJSONString, noting where the elements begin or, when it raises, where it stopped
     // (ConfigPlace.cpp).
     void FromJSONStringNotingPlaces(const std::string& AText);
+    void SaveFile(bool ACompare) const;
+    void RememberDiskIdentity(const TFileIdentity& AIdentity) const;
+    std::optional<TFileIdentity> KnownDiskIdentity() const;
 
     int32_t FLogLevel;
     int32_t FQueueManagerThreads;
@@ -219,6 +242,11 @@ private:
     // The lines of the elements of the last Load, by index.
     std::vector<size_t> FListenerLines;
     std::vector<size_t> FSinkLines;
+    // The version of ConfigFile last read or written; nothing while none is known. Not part of
+    // the document's value: Save, which does not change the document, updates it.
+    mutable std::optional<TFileIdentity> FDiskIdentity;
+    // The ConfigFile that FDiskIdentity was seen at; the global may name another file since.
+    mutable std::string FDiskIdentityPath;
 };
 
 // Full path of the configuration file; every document constructor replaces it.

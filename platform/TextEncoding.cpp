@@ -11,10 +11,9 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // Windows-1252 bytes 80 to 9F; the undefined ones keep their own code.
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void AppendUtf8(std::string& AOut, char32_t ACode) {
     if (ACode < 0x80) {
@@ -32,6 +31,11 @@ void AppendUtf8(std::string& AOut, char32_t ACode) {
         AOut += static_cast<char>(0x80 | ((ACode >> 6) & 0x3F));
         AOut += static_cast<char>(0x80 | (ACode & 0x3F));
     }
+}
+
+void AppendCp1252(std::string& AOut, unsigned char AByte) {
+    AppendUtf8(AOut, AByte >= 0x80 && AByte <= 0x9F ? char32_t{kCp1252High[AByte - 0x80]}
+                                                    : char32_t{AByte});
 }
 
 // Decodes one UTF-8 character at APos and advances APos; an invalid sequence yields
@@ -82,8 +86,7 @@ char32_t DecodeUtf8(std::string_view AText, size_t& APos, bool& AValid) noexcept
     return code;
 }
 
-template <typename ReadUnit>
-std::string Utf16UnitsToUtf8(size_t ACount, ReadUnit AReadUnit) {
+template <typename ReadUnit> std::string Utf16UnitsToUtf8(size_t ACount, ReadUnit AReadUnit) {
     std::string out;
     out.reserve(ACount);
     for (size_t i = 0; i < ACount; ++i) {
@@ -136,30 +139,41 @@ size_t Utf8CharLength(std::string_view AText, size_t APos) noexcept {
 
 std::string DecodeTextFile(std::string ABytes) {
     const std::string_view bytes = ABytes;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        if (!IsValidUtf8(bytes.substr(3)))
-            return Utf16ToUtf8(Utf8ToUtf16(bytes.substr(3)));
-        ABytes.erase(0, 3);
-        return ABytes;
-    }
     if (bytes.starts_with("\xFF\xFE"))
         return Utf16LEBytesToUtf8(bytes.substr(2));
     if (bytes.starts_with("\xFE\xFF"))
         return Utf16BEBytesToUtf8(bytes.substr(2));
+    const size_t mark = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     // The common case, valid UTF-8, hands the bytes on without a copy.
-    return IsValidUtf8(bytes) ? std::move(ABytes) : Cp1252ToUtf8(bytes);
+    if (IsValidUtf8(bytes.substr(mark))) {
+        ABytes.erase(0, mark);
+        return ABytes;
+    }
+    return Utf8OrCp1252ToUtf8(bytes.substr(mark));
+}
+
+std::string Utf8OrCp1252ToUtf8(std::string_view ABytes) {
+    std::string out;
+    out.reserve(ABytes.size() + ABytes.size() / 8);
+    size_t pos = 0;
+    while (pos < ABytes.size()) {
+        const size_t length = Utf8CharLength(ABytes, pos);
+        if (length != 0) {
+            out.append(ABytes.substr(pos, length));
+            pos += length;
+        } else {
+            AppendCp1252(out, static_cast<unsigned char>(ABytes[pos]));
+            ++pos;
+        }
+    }
+    return out;
 }
 
 std::string Cp1252ToUtf8(std::string_view ABytes) {
     std::string out;
     out.reserve(ABytes.size());
-    for (const char c : ABytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte <= 0x9F)
-            AppendUtf8(out, kCp1252High[byte - 0x80]);
-        else
-            AppendUtf8(out, byte);
-    }
+    for (const char c : ABytes)
+        AppendCp1252(out, static_cast<unsigned char>(c));
     return out;
 }
 

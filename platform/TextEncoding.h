@@ -30,9 +30,13 @@ std::string Utf16ToUtf8(std::u16string_view AText);
 std::string Utf16LEBytesToUtf8(std::string_view ABytes);
 std::string Utf16BEBytesToUtf8(std::string_view ABytes);
 
+// Bytes that are mostly UTF-8 to UTF-8: each valid UTF-8 character is kept as it is, and each
+// byte that starts no valid character is read as Windows-1252, so a stray byte costs only
+// itself, and text that is not UTF-8 at all reads as Windows-1252.
+std::string Utf8OrCp1252ToUtf8(std::string_view ABytes);
+
 // The text of a text file's bytes, as UTF-8. A byte-order mark selects the encoding and is
-// dropped: EF BB BF UTF-8, FF FE UTF-16 little-endian, FE FF UTF-16 big-endian. Without a mark
-// the bytes are taken as UTF-8 when they are valid UTF-8 and as Windows-1252 otherwise, so no
-// file is refused for its encoding and no byte is lost. Invalid UTF-8 after a UTF-8 mark becomes
-// U+FFFD.
+// dropped: FF FE UTF-16 little-endian, FE FF UTF-16 big-endian, EF BB BF UTF-8. Without a mark
+// and after a UTF-8 mark the bytes are read as Utf8OrCp1252ToUtf8 reads them, so no file is
+// refused for its encoding, no byte is lost, and what was readable stays readable.
 std::string DecodeTextFile(std::string ABytes);

@@ -5,6 +5,7 @@
 #include "config/LoadErrorMessage.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/Format.h"
 #include "ui/GridDataSources.h"
 #include "ui/MainWindowIcons.h"
@@ -17,8 +18,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 TfmConfigMain* fmConfigMain = nullptr;
 
@@ -27,18 +26,6 @@ namespace {
 constexpr int CLogLevelCount = 6;
 constexpr int CSingleMsgQueueItem = 0;
 constexpr int COnePerListenerItem = 1;
-
-// True when APath names an existing file (links followed; a folder does not count). A path that
-// cannot be examined (no permission on a folder on the way, for example) is an error: showing
-// the defaults then would pass off an unreadable configuration as an empty one.
-bool ConfigFileExists(const std::string& APath) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(APath, error);
-    if (error && error != std::errc::no_such_file_or_directory &&
-        error != std::errc::not_a_directory)
-        throw EFileError(Format("Cannot access %s: %s", {APath, error.message()}));
-    return std::filesystem::is_regular_file(status);
-}
 
 // Loads the document; an error that does not name the file is raised again with the file's
 // path and the place in it, the model's own error kept as its nested exception.
@@ -65,8 +52,12 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
 
     ConfigFile = ConfigFilePath(ADataDir);
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
-    if (ConfigFileExists(ConfigFile))
+    // A path that cannot be examined is an error: showing the defaults then would pass off an
+    // unreadable configuration as an empty one.
+    if (FileExistsOrRaise(ConfigFile))
         LoadConfigFile(*SyslogServerConfig);
+    else
+        SyslogServerConfig->ExpectNoFile();
 
     connect(ui->btnSave, &QPushButton::clicked, this,
             EventHandler(this, &TfmConfigMain::btnSaveClick));

@@ -1,7 +1,7 @@
 // The special folders on Linux and other POSIX systems: the XDG base directories for the user's
 // folders, the XDG documents folder, and /var/lib for data shared by all users.
 
-#include "util/FileHandlePosix.h"
+#include "platform/FileDescriptorPosix.h"
 #include "util/KnownFolders.h"
 #include "util/Utilities.h"
 

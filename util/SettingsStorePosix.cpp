@@ -8,7 +8,9 @@
 // parsed counts as missing for readers; a writer renames it aside (".damaged-<UTC time>") before
 // it writes a fresh one, so nothing the user had is deleted.
 
-#include "util/FileHandlePosix.h"
+#include "platform/AtomicWritePosix.h"
+#include "platform/Errors.h"
+#include "platform/FileDescriptorPosix.h"
 #include "util/SettingsFile.h"
 #include "util/SettingsStore.h"
 #include "util/Utilities.h"
@@ -108,19 +110,6 @@ bool SetAside(int AFolder, const std::string& AFileName) {
     return false;
 }
 
-bool WriteAll(int AFd, std::string_view ABytes) {
-    while (!ABytes.empty()) {
-        const ssize_t written = ::write(AFd, ABytes.data(), ABytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        ABytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 enum class TReplaceOutcome {
     Replaced,
     NotPermitted, // the folder takes no new file (no write permission, read-only file system)
@@ -131,28 +120,26 @@ bool IsPermissionError(int AError) {
     return AError == EACCES || AError == EPERM || AError == EROFS;
 }
 
-// Replaces the file with AContent: writes a new file beside it, flushes it to the disk and
-// renames it over the old one, then flushes the folder so that the rename lasts.
+// Replaces the file with AContent as every file of the program is replaced (a complete new
+// file renamed over the old one, both flushed to disk), private to the user.
 TReplaceOutcome ReplaceFile(int AFolder, const std::string& AFileName, std::string_view AContent) {
-    // A left-over from a writer that died holding the lock; only lock holders write it.
-    const std::string newName = AFileName + ".new";
-    if (::unlinkat(AFolder, newName.c_str(), 0) != 0 && errno != ENOENT)
+    // What a writer of an earlier version of the program left when it died holding the lock.
+    const std::string oldNewName = AFileName + ".new";
+    if (::unlinkat(AFolder, oldNewName.c_str(), 0) != 0 && errno != ENOENT)
         return IsPermissionError(errno) ? TReplaceOutcome::NotPermitted : TReplaceOutcome::Failed;
-    TUniqueFd file(::openat(AFolder, newName.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.IsOpen())
-        return IsPermissionError(errno) ? TReplaceOutcome::NotPermitted : TReplaceOutcome::Failed;
-    const bool written = WriteAll(file.Get(), AContent) && ::fsync(file.Get()) == 0;
-    if (!file.Close() || !written ||
-        ::renameat(AFolder, newName.c_str(), AFolder, AFileName.c_str()) != 0) {
-        ::unlinkat(AFolder, newName.c_str(), 0); // best effort: the old file is intact anyway
-        return TReplaceOutcome::Failed;
+    TReplaceOptions options;
+    options.NewFileMode = 0600;
+    options.KeepAttributes = false;
+    // Writers hold the store's lock, so every temporary file there is a dead writer's.
+    options.StaleTemporaryAge = std::chrono::seconds(0);
+    try {
+        WriteFileAtomicallyAt(AFolder, AFileName, AFileName, AContent, options);
+    } catch (const EFileError& error) {
+        // The store's callers report a failed write as such, without the reason.
+        return IsPermissionError(error.ErrorCode()) ? TReplaceOutcome::NotPermitted
+                                                    : TReplaceOutcome::Failed;
     }
-    // Some file systems cannot flush a folder at all (EINVAL); the new file is in place then,
-    // and reporting the write as failed would make every write to such a store fail.
-    if (::fsync(AFolder) == 0 || errno == EINVAL || errno == ENOTSUP)
-        return TReplaceOutcome::Replaced;
-    return TReplaceOutcome::Failed;
+    return TReplaceOutcome::Replaced;
 }
 
 // Holds an exclusive lock of the store folder's lock file while it exists; not open when the

@@ -3,16 +3,19 @@
 // message box to standard output and answers it with its first button, and reports each window
 // once it has been shown and painted:
 //
-//   korvex-syslog-config-probe DATADIR [--quit-when-shown] [--screenshots FOLDER]
+//   korvex-syslog-config-probe DATADIR [--quit-when-shown] [--save-when-shown]
+//                              [--screenshots FOLDER]
 //
-// --quit-when-shown ends the program once the main window is up; --screenshots renders the
-// pictures of Screenshots() into FOLDER and then ends it.
+// --quit-when-shown ends the program once the main window is up; --save-when-shown presses the
+// window's Save button then and ends the program afterwards (a failed Save shows its message
+// box first); --screenshots renders the pictures of Screenshots() into FOLDER and then ends it.
 
 #include "app/ConfigApplication.h"
 #include "app/Startup.h"
 #include "app/probe/Screenshots.h"
 #include "ui/kit/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QSet>
 #include <QTimer>
@@ -28,6 +31,7 @@ namespace {
 struct TProbeOptions {
     std::string DataDir;
     bool QuitWhenShown = false;
+    bool SaveWhenShown = false;
     std::optional<QString> ScreenshotFolder;
 };
 
@@ -76,9 +80,17 @@ private:
         std::fflush(stdout);
         if (widget->objectName() != QLatin1String("fmConfigMain"))
             return;
+        if (FOptions.SaveWhenShown) {
+            auto* save = widget->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
+            if (save == nullptr) {
+                QCoreApplication::exit(EXIT_FAILURE);
+                return;
+            }
+            save->click();
+        }
         if (FOptions.ScreenshotFolder && !TakeScreenshots(*widget, *FOptions.ScreenshotFolder))
             QCoreApplication::exit(EXIT_FAILURE);
-        else if (FOptions.ScreenshotFolder || FOptions.QuitWhenShown)
+        else if (FOptions.ScreenshotFolder || FOptions.QuitWhenShown || FOptions.SaveWhenShown)
             QCoreApplication::quit();
     }
 
@@ -93,6 +105,8 @@ std::optional<TProbeOptions> ParseOptions(const QStringList& AArguments) {
         const QString& argument = AArguments.at(i);
         if (argument == QLatin1String("--quit-when-shown"))
             options.QuitWhenShown = true;
+        else if (argument == QLatin1String("--save-when-shown"))
+            options.SaveWhenShown = true;
         else if (argument == QLatin1String("--screenshots") && i + 1 < AArguments.size())
             options.ScreenshotFolder = AArguments.at(++i);
         else if (!argument.startsWith(QLatin1String("--")) && !haveDataDir) {
@@ -113,7 +127,7 @@ int main(int argc, char* argv[]) {
     const std::optional<TProbeOptions> options = ParseOptions(QCoreApplication::arguments());
     if (!options) {
         std::fputs("usage: korvex-syslog-config-probe DATADIR [--quit-when-shown] "
-                   "[--screenshots FOLDER]\n",
+                   "[--save-when-shown] [--screenshots FOLDER]\n",
                    stderr);
         return 2;
     }

@@ -1,12 +1,14 @@
-#include "platform/Errors.h"
 #include "platform/FileIO.h"
+
+#include "platform/Errors.h"
+#include "platform/FileDescriptorPosix.h"
 #include "support/TestFiles.h"
 
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +27,7 @@ std::vector<std::string> FolderNames(const fs::path& AFolder) {
     return names;
 }
 
-template <typename Action>
-std::string FileErrorOf(Action AAction) {
+template <typename Action> std::string FileErrorOf(Action AAction) {
     try {
         AAction();
     } catch (const EFileError& error) {
@@ -54,10 +55,10 @@ TEST_F(FileIO, ExistenceFollowsLinksAndTellsFilesFromFolders) {
         bool File;
         bool Folder;
     };
-    for (const Case& c : {Case{"file", true, false}, Case{"folder", false, true},
-                          Case{"linkToFile", true, false}, Case{"linkToFolder", false, true},
-                          Case{"danglingLink", false, false}, Case{"missing", false, false},
-                          Case{"file/below", false, false}}) {
+    for (const Case& c :
+         {Case{"file", true, false}, Case{"folder", false, true}, Case{"linkToFile", true, false},
+          Case{"linkToFolder", false, true}, Case{"danglingLink", false, false},
+          Case{"missing", false, false}, Case{"file/below", false, false}}) {
         EXPECT_EQ(FileExists(Dir.File(c.Name)), c.File) << c.Name;
         EXPECT_EQ(DirectoryExists(Dir.File(c.Name)), c.Folder) << c.Name;
     }
@@ -190,6 +191,154 @@ TEST_F(FileIO, AtomicWriteRefusesAFileItsUserMayNotWrite) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadFileBytes(path), "protected");
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"readonly.json"});
+}
+
+// The check the window makes before it loads: false only where there is certainly no file.
+TEST_F(FileIO, FileExistsOrRaiseTellsNoFileFromAPathThatCannotBeExamined) {
+    struct Case {
+        const char* Name;
+        bool Exists;
+    };
+    for (const Case& c :
+         {Case{"file", true}, Case{"linkToFile", true}, Case{"folder", false},
+          Case{"linkToFolder", false}, Case{"danglingLink", false}, Case{"missing", false},
+          Case{"missing/below", false}, Case{"file/below", false}})
+        EXPECT_EQ(FileExistsOrRaise(Dir.File(c.Name)), c.Exists) << c.Name;
+    fs::create_symlink(Dir.File("loop"), Dir.File("loop"));
+    try {
+        FileExistsOrRaise(Dir.File("loop"));
+        ADD_FAILURE() << "a loop of links taken for no file";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot access " + Dir.File("loop") + ": Too many levels of symbolic links");
+        EXPECT_EQ(error.ErrorCode(), ELOOP);
+    }
+}
+
+TEST_F(FileIO, ErrorsCarryTheOSErrorCode) {
+    for (const auto& [action, code] : std::vector<std::pair<std::function<void()>, int>>{
+             {[&] { ReadFileContents(Dir.File("missing")); }, ENOENT},
+             {[&] { ReadFileContents(Dir.File("folder")); }, EISDIR},
+             {[&] { WriteFileAtomically(Dir.File("missing/x"), "x"); }, ENOENT},
+             {[&] { WriteFileAtomically(Dir.File("folder"), "x"); }, EISDIR},
+             {[&] { ForceDirectories(Dir.File("file/sub")); }, ENOTDIR}}) {
+        try {
+            action();
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& error) {
+            EXPECT_EQ(error.ErrorCode(), code) << error.what();
+        }
+    }
+}
+
+// A file too large to be a configuration is refused before a byte of it is read (the file
+// here is sparse, so it costs no disk space).
+TEST_F(FileIO, AFileAbove256MiBIsRefusedBeforeItIsRead) {
+    for (const uint64_t size : {MaxReadFileSize, MaxReadFileSize + 1}) {
+        const std::string path = Dir.File("huge");
+        const TUniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_EQ(::ftruncate(file.Get(), static_cast<off_t>(size)), 0);
+        if (size == MaxReadFileSize) {
+            EXPECT_EQ(ReadFileContents(path).size(), size); // the largest allowed still reads
+            continue;
+        }
+        for (const auto& read : std::vector<std::function<void()>>{
+                 [&] { ReadFileContents(path); }, [&] { ReadFileIfExists(path); }}) {
+            try {
+                read();
+                ADD_FAILURE() << "read in spite of its size";
+            } catch (const EFileError& error) {
+                EXPECT_EQ(std::string(error.what()),
+                          "Cannot read file \"" + path +
+                              "\": it holds 268435457 bytes, more than the 268435456 (256 MiB) "
+                              "that a configuration file may hold");
+                EXPECT_EQ(error.ErrorCode(), EFBIG);
+            }
+        }
+    }
+}
+
+// The size fstat gave may be out of date by the time the file is read: all of the file is read
+// whether it grew or shrank since.
+TEST_F(FileIO, ReadAllReadsTheWholeFileWhateverItsSizeWasAtFirst) {
+    const std::string content(100000, 'c');
+    WriteFileBytes(Dir.File("changing"), content);
+    for (const uint64_t sizeAtFirst : {uint64_t{0}, uint64_t{1}, uint64_t{99999}, uint64_t{100000},
+                                       uint64_t{100001}, uint64_t{300000}}) {
+        const TUniqueFd file(::open(Dir.File("changing").c_str(), O_RDONLY | O_CLOEXEC));
+        std::string read;
+        EXPECT_EQ(ReadAll(file.Get(), sizeAtFirst, MaxReadFileSize, read), 0);
+        EXPECT_EQ(read, content) << sizeAtFirst;
+    }
+    const TUniqueFd file(::open(Dir.File("changing").c_str(), O_RDONLY | O_CLOEXEC));
+    std::string read;
+    EXPECT_EQ(ReadAll(file.Get(), 10, 50000, read), EFBIG); // grew beyond the limit
+}
+
+// Temporary files that killed writes of the same file left behind are removed, once they are
+// old enough not to belong to a write going on; nothing else is.
+TEST_F(FileIO, StaleTemporaryFilesOfTheFileAreRemovedByTheNextWrite) {
+    const std::string folder = Dir.File("folder");
+    WriteFileBytes(folder + "/.new.json.tmp-abcd1234", "left by a killed write");
+    WriteFileBytes(folder + "/.new.json.tmp-short", "another pattern");
+    WriteFileBytes(folder + "/.other.json.tmp-abcd1234", "another file's");
+    fs::create_directory(folder + "/.new.json.tmp-folder12");
+    fs::create_symlink(Dir.File("file"), folder + "/.new.json.tmp-link1234");
+    if (::geteuid() == 0) {
+        WriteFileBytes(folder + "/.new.json.tmp-others12", "another user's");
+        ASSERT_EQ(::chown((folder + "/.new.json.tmp-others12").c_str(), 54321, 54321), 0);
+    }
+    WriteFileAtomically(folder + "/new.json", "first"); // all of them too young
+    EXPECT_TRUE(fs::exists(folder + "/.new.json.tmp-abcd1234"));
+
+    TReplaceOptions options;
+    options.StaleTemporaryAge = std::chrono::seconds(0);
+    WriteFileAtomically(folder + "/new.json", "second", options);
+    std::vector<std::string> expected = {".new.json.tmp-folder12", ".new.json.tmp-link1234",
+                                         ".new.json.tmp-short", ".other.json.tmp-abcd1234",
+                                         "new.json"};
+    if (::geteuid() == 0)
+        expected.insert(expected.begin() + 2, ".new.json.tmp-others12");
+    EXPECT_EQ(FolderNames(folder), expected);
+    EXPECT_EQ(ReadFileBytes(Dir.File("file")), "content");
+}
+
+// In a folder shared by a group (set-group-ID, group-writable) a new file is writable for the
+// group whatever the saving user's umask; an existing file keeps its mode, group and owner.
+TEST_F(FileIO, ANewFileInAGroupsSharedFolderIsWritableForTheGroup) {
+    const mode_t oldUmask = ::umask(022);
+    const std::string shared = Dir.File("shared");
+    fs::create_directory(shared);
+    const gid_t group = ::geteuid() == 0 ? 54321 : ::getegid();
+    ASSERT_EQ(::chown(shared.c_str(), ::geteuid(), group), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+
+    WriteFileAtomically(shared + "/new.json", "{}");
+    struct stat info {};
+    ASSERT_EQ(::lstat((shared + "/new.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(info.st_gid, group);
+    // Not in a private folder, and not beyond what was asked.
+    WriteFileAtomically(Dir.File("folder/private.json"), "{}");
+    ASSERT_EQ(::lstat(Dir.File("folder/private.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    TReplaceOptions privateFile;
+    privateFile.NewFileMode = 0600;
+    WriteFileAtomically(shared + "/private.json", "{}", privateFile);
+    ASSERT_EQ(::lstat((shared + "/private.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((shared + "/new.json").c_str(), 54322, 54323), 0);
+        ASSERT_EQ(::chmod((shared + "/new.json").c_str(), 0640), 0);
+        WriteFileAtomically(shared + "/new.json", "{\"a\": 1}");
+        ASSERT_EQ(::lstat((shared + "/new.json").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(info.st_uid, 54322u);
+        EXPECT_EQ(info.st_gid, 54323u);
+    }
+    ::umask(oldUmask);
 }
 
 } // namespace

@@ -75,9 +75,12 @@ struct FileBytes {
 
 class DecodeTextFileCases : public testing::TestWithParam<FileBytes> {};
 
-TEST_P(DecodeTextFileCases, MarkSelectsTheEncodingElseUtf8ElseWindows1252) {
+TEST_P(DecodeTextFileCases, MarkSelectsTheEncodingAndOnlyStrayBytesAreWindows1252) {
     EXPECT_EQ(DecodeTextFile(GetParam().Bytes), GetParam().Text);
 }
+
+// "Café ☃ 日本" in UTF-8, and the same text after Windows-1252 made mojibake of it.
+const std::string kMixedUtf8 = "Caf\xC3\xA9 \xE2\x98\x83 \xE6\x97\xA5\xE6\x9C\xAC";
 
 INSTANTIATE_TEST_SUITE_P(
     TextEncoding, DecodeTextFileCases,
@@ -88,10 +91,22 @@ INSTANTIATE_TEST_SUITE_P(
         FileBytes{"\xDC" "ber \x80", "\xC3\x9C" "ber \xE2\x82\xAC"},      // Windows-1252
         FileBytes{"\xEF\xBB\xBF" "\xC3\x9C", "\xC3\x9C"},                 // UTF-8 mark dropped
         FileBytes{"\xEF\xBB\xBF", ""},
-        FileBytes{"\xEF\xBB\xBF" "a\xFF", "a\xEF\xBF\xBD"},               // bad byte after mark
+        FileBytes{"\xEF\xBB\xBF" "a\xFF", "a\xC3\xBF"},                    // bad byte after mark
         FileBytes{std::string("\xFF\xFE{\0\xDC\0\x13\x27", 8), "{\xC3\x9C\xE2\x9C\x93"},
         FileBytes{std::string("\xFE\xFF\0{\0\xDC\x27\x13", 8), "{\xC3\x9C\xE2\x9C\x93"},
         FileBytes{"\xFF\xFE", ""},
-        FileBytes{"\xEF\xBB", "\xC3\xAF\xC2\xBB"}));                       // half a mark: 1252
+        FileBytes{"\xEF\xBB", "\xC3\xAF\xC2\xBB"},                       // half a mark: 1252
+        // One stray byte costs only itself: the UTF-8 around it stays readable.
+        FileBytes{"[\"" + kMixedUtf8 + "\", \"\xFF\"]",
+                  "[\"" + kMixedUtf8 + "\", \"\xC3\xBF\"]"},
+        FileBytes{"\xEF\xBB\xBF[\"" + kMixedUtf8 + "\", \"\xFF\"]",
+                  "[\"" + kMixedUtf8 + "\", \"\xC3\xBF\"]"},
+        // Stray bytes inside and beside characters: a lead byte cut short, a continuation byte
+        // alone, a Windows-1252 letter between UTF-8 ones.
+        FileBytes{"\xE2\x98 \xA9 \xC3\xA9\xE9\xC3\xA9",
+                  "\xC3\xA2\xCB\x9C \xC2\xA9 \xC3\xA9\xC3\xA9\xC3\xA9"},
+        // A file in Windows-1252 throughout reads as before.
+        FileBytes{"Caf\xE9 \x93quoted\x94 \x80 5 \xB0" "C", "Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D "
+                                                     "\xE2\x82\xAC 5 \xC2\xB0" "C"}));
 
 } // namespace

@@ -1,10 +1,16 @@
 #pragma once
 
-// A POSIX file descriptor owned by one object, and reading a small regular file through one.
+// POSIX file descriptors: one owner for each, writing a whole buffer through one, and reading a
+// whole regular file through one. Every file operation of the program goes through these.
+
+#include "platform/FileIO.h"
 
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+struct stat;
 
 class TUniqueFd {
 public:
@@ -24,6 +30,20 @@ public:
 private:
     int FFd = -1;
 };
+
+// Writes all of ABytes, going on after short writes and interruptions. Returns 0, or the error
+// code of the write that failed.
+int WriteAll(int AFd, std::string_view ABytes) noexcept;
+
+// Reads the regular file AFd from its current position to its end into AOut. ASize is the size
+// that fstat gave: the buffer is made that large once, and a file that grew or shrank since is
+// still read whole. Returns 0, the error code of the read that failed, or EFBIG (AOut then
+// unspecified) as soon as the file turns out to hold more than AMaxSize bytes.
+int ReadAll(int AFd, uint64_t ASize, uint64_t AMaxSize, std::string& AOut);
+
+// The identity of the file that AInfo describes (fstat of an open file) with ABytes as its
+// content.
+TFileIdentity IdentityOf(const struct stat& AInfo, std::string_view ABytes);
 
 // How reading a file ended.
 enum class TReadOutcome {

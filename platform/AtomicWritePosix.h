@@ -1,0 +1,14 @@
+#pragma once
+
+// The one routine that replaces a file as a whole (see WriteFileAtomically in FileIO.h), for
+// callers that hold the file's folder open: the configuration file and the settings store.
+
+#include "platform/FileIO.h"
+
+#include <string>
+#include <string_view>
+
+// Replaces the file AName in the open folder AFolder with ABytes, as WriteFileAtomically
+// describes. APath is the file's path for messages. Returns the identity of the file written.
+TFileIdentity WriteFileAtomicallyAt(int AFolder, const std::string& APath, const std::string& AName,
+                                    std::string_view ABytes, const TReplaceOptions& AOptions);
