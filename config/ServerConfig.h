@@ -3,6 +3,10 @@
 // The collector's configuration: listener and sink records, their owning lists, and the
 // document that reads and writes svcConfig.json.
 
+#include "config/ConfigLoadReport.h"
+#include "config/ConfigPlace.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -191,9 +195,29 @@ public:
     std::unique_ptr<JsonObject> ToJSONObject() const;
     void FromJSONObject(const JsonValue& AValue);
 
+    // After a Load or LoadFromStream that raised: where it stopped (Element empty when the text
+    // was not valid JSON or the error was not inside an element). Reset by every Load.
+    const TConfigPlace& LoadErrorPlace() const noexcept;
+    // After a successful Load: the 1-based line on which listener/sink AIndex begins in the file,
+    // 0 when unknown (an index out of range, a record added later).
+    size_t ListenerLine(int32_t AIndex) const noexcept;
+    size_t SinkLine(int32_t AIndex) const noexcept;
+    // Keys in the loaded file that this program does not read, as paths ("bindTimeout",
+    // "listeners[2].bindTimeout", "sinks[0].extra"), in file order, at most 50 kept;
+    // UnknownKeyCount() counts all of them. Reset by every Load.
+    const std::vector<std::string>& UnknownKeys() const noexcept;
+    size_t UnknownKeyCount() const noexcept;
+
 private:
-    std::string ToJSONString() const;
-    void FromJSONString(const std::string& AText);
+    friend class TConfigReader;
+    friend class TConfigWriter;
+
+    // The three settings of the object, by their reading rules; the lists are left alone.
+    void ReadSettings(const JsonObject& AObject);
+    // The three settings as the first members of ToJSONObject.
+    std::unique_ptr<JsonObject> SettingsToJSONObject() const;
+    // Reads the decoded text (which it may change) and applies it; fills FLoadReport.
+    void LoadText(std::string& AText);
 
     int32_t FLogLevel;
     int32_t FQueueManagerThreads;
@@ -201,6 +225,7 @@ private:
     // Declared sinks first so that they are created first and, by hand, freed first.
     std::unique_ptr<TSinkConfigList> FSinks;
     std::unique_ptr<TListenerConfigList> FListeners;
+    TConfigLoadReport FLoadReport;
 };
 
 // Full path of the configuration file; every document constructor replaces it.

@@ -1,7 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Format.h"
-#include "platform/LargePages.h"
 
 #include <cerrno>
 #include <climits>
@@ -127,7 +126,6 @@ std::string ReadFileContents(const std::string& APath) {
         throw EFileError(Format("Cannot read file \"%s\": not a regular file", {APath}));
     std::string bytes;
     bytes.reserve(static_cast<size_t>(info.st_size));
-    AdviseLargePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t filled = 0;
     for (;;) {

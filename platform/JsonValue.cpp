@@ -1,14 +1,13 @@
 #include "platform/JsonValue.h"
 
 #include "platform/Errors.h"
-#include "platform/JsonArena.h"
 #include "platform/JsonWriter.h"
-#include "platform/LargePages.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -76,14 +75,9 @@ std::string NumberPlainText(const std::string& AText) {
 
 } // namespace
 
-// Frees trees built in code without recursion: the destructor of such a container moves its
-// non-empty container children to a work list and frees them one by one, each after its own
-// such children have been moved out. No destructor therefore reaches more than one level down.
-//
-// A parsed tree (its root owns the arena, the other nodes live in it) is at most kMaxJsonDepth
-// levels deep, which the ordinary recursive destruction handles well within any stack, and
-// faster. Its root must outlive every node in its arena, so it is never taken apart from
-// outside: when one stands inside a tree built in code, its own destructor frees its nodes.
+// Frees trees without recursion: the destructor of a container moves its non-empty container
+// children to a work list and frees them one by one, each after its own such children have been
+// moved out. No destructor therefore reaches more than one level down.
 class JsonTreeDismantler {
 public:
     static void Dismantle(JsonValue& ARoot) noexcept {
@@ -92,20 +86,11 @@ public:
         while (!pending.empty()) {
             std::unique_ptr<JsonValue> next = std::move(pending.back());
             pending.pop_back();
-            if (!OwnsArena(*next))
-                TakeNested(*next, pending);
+            TakeNested(*next, pending);
         }
     }
 
 private:
-    static bool OwnsArena(const JsonValue& AValue) noexcept {
-        if (AValue.Kind() == JsonKind::Object)
-            return static_cast<const JsonObject&>(AValue).FArena != nullptr;
-        if (AValue.Kind() == JsonKind::Array)
-            return static_cast<const JsonArray&>(AValue).FArena != nullptr;
-        return false;
-    }
-
     static bool IsNonEmptyContainer(const JsonValue* AValue) noexcept {
         if (AValue == nullptr)
             return false;
@@ -139,33 +124,6 @@ private:
         }
     }
 };
-
-void JsonValue::operator delete(JsonValue* AValue, std::destroying_delete_t) {
-    const bool inArena = AValue->FInArena;
-    AValue->~JsonValue();
-    if (!inArena)
-        ::operator delete(AValue);
-}
-
-void* JsonArena::Allocate(size_t ASize, size_t AAlignment) {
-    size_t padding = (AAlignment - reinterpret_cast<uintptr_t>(FNext) % AAlignment) % AAlignment;
-    if (FNext == nullptr || padding + ASize > FLeft) {
-        // Blocks grow with the tree, so that a small text takes little memory and a large one
-        // few blocks. A new block is aligned for every fundamental type.
-        const size_t size = std::max(FNextBlockSize, ASize);
-        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        FNext = FBlocks.back().get();
-        FLeft = size;
-        AdviseLargePages(FNext, size);
-        FNextBlockSize = std::min<size_t>(FNextBlockSize * 2, size_t{8} << 20);
-        padding = 0;
-    }
-    FNext += padding;
-    void* memory = FNext;
-    FNext += ASize;
-    FLeft -= padding + ASize;
-    return memory;
-}
 
 const JsonObject* JsonValue::AsObject() const noexcept {
     return FKind == JsonKind::Object ? static_cast<const JsonObject*>(this) : nullptr;
@@ -230,8 +188,7 @@ JsonObject::JsonObject(std::vector<JsonMember> AMembers)
 }
 
 JsonObject::~JsonObject() {
-    if (!IsParsedTree())
-        JsonTreeDismantler::Dismantle(*this);
+    JsonTreeDismantler::Dismantle(*this);
 }
 
 void JsonObject::Add(std::string AName, std::unique_ptr<JsonValue> AValue) {
@@ -269,8 +226,7 @@ JsonArray::JsonArray(std::vector<std::unique_ptr<JsonValue>> AItems)
 }
 
 JsonArray::~JsonArray() {
-    if (!IsParsedTree())
-        JsonTreeDismantler::Dismantle(*this);
+    JsonTreeDismantler::Dismantle(*this);
 }
 
 void JsonArray::Add(std::unique_ptr<JsonValue> AValue) {
