@@ -1,23 +1,43 @@
 #include "platform/TextLines.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+constexpr uint64_t kLow7Bits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// The high bit of each byte of AWord that equals AByte, exactly (no carries between bytes).
+uint64_t BytesEqualTo(uint64_t AWord, unsigned char AByte) noexcept {
+    const uint64_t diff = AWord ^ (kEveryByte * AByte);
+    return ~(((diff & kLow7Bits) + kLow7Bits) | diff) & kHighBits;
+}
+
 // Line ends that start in [ABegin, AEnd): every LF, and every CR not directly followed by an LF
-// (the LF of a CR LF pair is the one that counts). Written without branches on the bytes so
-// that the compiler can process several bytes at once.
+// (the LF of a CR LF pair is the one that counts). Eight bytes at a time, compared with the
+// eight bytes one further on, since most of a configuration file is indentation.
 size_t CountLineEnds(std::string_view AText, size_t ABegin, size_t AEnd) noexcept {
     if (ABegin >= AEnd)
         return 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(AText.data());
-    size_t count = 0;
-    size_t i = ABegin;
+    const char* bytes = AText.data();
     // Below pairedEnd the byte after i is in the text.
     const size_t pairedEnd = AEnd < AText.size() ? AEnd : AText.size() - 1;
-    for (; i < pairedEnd; ++i) {
-        const unsigned char c = bytes[i];
-        count += static_cast<size_t>(c == '\n') +
-                 static_cast<size_t>((c == '\r') & (bytes[i + 1] != '\n'));
+    size_t count = 0;
+    size_t i = ABegin;
+    for (; i + 8 <= pairedEnd; i += 8) {
+        uint64_t word = 0;
+        uint64_t next = 0;
+        std::memcpy(&word, bytes + i, 8);
+        std::memcpy(&next, bytes + i + 1, 8);
+        const uint64_t lineFeeds = BytesEqualTo(word, '\n');
+        const uint64_t lonelyReturns = BytesEqualTo(word, '\r') & ~BytesEqualTo(next, '\n');
+        // One bit per byte at most: the sum of the bytes of the shifted masks, by multiplication.
+        count += static_cast<size_t>((((lineFeeds >> 7) + (lonelyReturns >> 7)) * kEveryByte) >> 56);
     }
+    for (; i < pairedEnd; ++i)
+        count += static_cast<size_t>(bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n'));
     for (; i < AEnd; ++i) // the text's last byte
         count += static_cast<size_t>(bytes[i] == '\n' || bytes[i] == '\r');
     return count;
