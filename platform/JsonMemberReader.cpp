@@ -74,7 +74,7 @@ private:
             AAdd();
             return;
         }
-        FValueLine = FLines.LineAt(FStream.Tell()); // a scalar ends on the line it begins on
+        FValueLine = FLines.LineAt(FStream.Tell()); // a scalar is on one line
         if (PlanValue(false, false, FValueLine) == Plan::Build) {
             AAdd();
             Deliver();

@@ -171,11 +171,15 @@ private:
         return true;
     }
 
-    // The reader stands right behind the number.
+    // The reader reads strings and numbers through a copy of a stream that it may copy
+    // cheaply (a StringStream) and moves the stream itself after the handler's call: the stream
+    // stands at the token's start then; another stream stands right behind the token.
+    static constexpr bool kStandsAtTokenStart = rapidjson::StreamTraits<Stream>::copyOptimization;
+
     std::string_view OriginalNumber(std::string_view AText) const {
         if (FOriginals.empty())
             return AText;
-        const size_t start = FStream.Tell() - AText.size();
+        const size_t start = kStandsAtTokenStart ? FStream.Tell() : FStream.Tell() - AText.size();
         const auto found = std::lower_bound(
             FOriginals.begin(), FOriginals.end(), start,
             [](const std::pair<size_t, std::string>& AEntry, size_t AOffset) {
@@ -195,9 +199,16 @@ private:
     }
 
     // Refuses the string just read, as the reader refuses a high surrogate without its low one,
-    // naming the string's first character. The reader stands behind its closing quotation mark;
-    // its opening one is the nearest quotation mark before that which no backslash escapes.
+    // naming the string's first character. The stream stands at its opening quotation mark or
+    // behind its closing one; then the opening one is the nearest quotation mark before that
+    // which no backslash escapes.
     bool RefuseString() {
+        FRefusedReason =
+            rapidjson::GetParseError_En(rapidjson::kParseErrorStringUnicodeSurrogateInvalid);
+        if constexpr (kStandsAtTokenStart) {
+            FRefusedOffset = FStream.Tell() + 1;
+            return false;
+        }
         size_t quote = FStream.Tell() - 1;
         for (;;) {
             quote = FText.substr(0, quote).rfind('"');
@@ -211,8 +222,6 @@ private:
             if (backslashes % 2 == 0)
                 break;
         }
-        FRefusedReason =
-            rapidjson::GetParseError_En(rapidjson::kParseErrorStringUnicodeSurrogateInvalid);
         FRefusedOffset = quote + 1;
         return false;
     }
