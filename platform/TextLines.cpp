@@ -50,8 +50,11 @@ TextPosition TextPositionAt(std::string_view AText, size_t AOffset) noexcept {
         AOffset = AText.size();
     TextLineCounter lines(AText);
     const size_t line = lines.LineAt(AOffset);
+    // Back to the last line end: an LF, or a CR that no LF follows (the CR of a pair whose LF
+    // stands at AOffset has not ended its line yet).
     size_t lineStart = AOffset;
-    while (lineStart > 0 && AText[lineStart - 1] != '\n' && AText[lineStart - 1] != '\r')
+    while (lineStart > 0 && AText[lineStart - 1] != '\n' &&
+           (AText[lineStart - 1] != '\r' || (lineStart < AText.size() && AText[lineStart] == '\n')))
         --lineStart;
     size_t column = 1;
     for (size_t i = lineStart; i < AOffset; ++i)
