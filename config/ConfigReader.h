@@ -5,7 +5,7 @@
 // nothing of the keys the document does not read. The rules are those of FromJSONObject.
 
 #include "config/ServerConfig.h"
-#include "platform/JsonMemberReader.h"
+#include "config/JsonMemberReader.h"
 
 #include <exception>
 #include <memory>

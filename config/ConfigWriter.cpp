@@ -8,42 +8,57 @@
 
 namespace {
 
-// Writes the document to AOut; AAfterRecord(AOut) runs after each record.
-template <typename Out, typename AfterRecord>
+// Writes the document to AOut in the layout of JsonIndentedText: the top-level object and the
+// two arrays here, each setting and record as a value of its own; AAfterRecord(AOut) runs after
+// each record.
+template <typename AfterRecord>
 void WriteDocument(const TSyslogServerConfig& ADocument, std::unique_ptr<JsonObject> ASettings,
-                   Out& AOut, AfterRecord AAfterRecord) {
-    JsonIndentedWriter<Out> writer(AOut);
-    writer.BeginObject();
-    for (const JsonMember& member : ASettings->Members()) {
-        writer.Name(member.Name);
-        writer.Value(*member.Value);
+                   std::string& AOut, AfterRecord AAfterRecord) {
+    const auto list = [&](std::string_view AName, int32_t ACount, auto AObjectAt) {
+        AOut.append("    \"", 5);
+        AOut.append(AName);
+        AOut.append("\": [\r\n", 6);
+        for (int32_t i = 0; i < ACount; ++i) {
+            if (i > 0)
+                AOut.append(",\r\n", 3);
+            AOut.append(8, ' ');
+            AppendJsonIndentedText(AOut, *AObjectAt(i), 2);
+            AAfterRecord(AOut);
+        }
+        if (ACount > 0)
+            AOut.append("\r\n", 2);
+        AOut.append("    ]", 5);
+    };
+    AOut.append("{\r\n", 3);
+    for (const JsonMember& member : ASettings->Members()) { // plain ASCII names
+        AOut.append("    \"", 5);
+        AOut.append(std::string_view(member.Name));
+        AOut.append("\": ", 3);
+        AppendJsonIndentedText(AOut, *member.Value, 1);
+        AOut.append(",\r\n", 3);
     }
-    writer.Name("listeners");
-    writer.BeginArray();
-    const TListenerConfigList& listeners = ADocument.Listeners();
-    for (int32_t i = 0; i < listeners.Count(); ++i) {
-        writer.Value(*listeners.ListenerConfig(i).ToJSONObject());
-        AAfterRecord(AOut);
-    }
-    writer.End();
-    writer.Name("sinks");
-    writer.BeginArray();
-    const TSinkConfigList& sinks = ADocument.Sinks();
-    for (int32_t i = 0; i < sinks.Count(); ++i) {
-        writer.Value(*sinks.SinkConfig(i).ToJSONObject());
-        AAfterRecord(AOut);
-    }
-    writer.End();
-    writer.End();
+    list("listeners", ADocument.Listeners().Count(),
+         [&](int32_t AIndex) { return ADocument.Listeners().ListenerConfig(AIndex).ToJSONObject(); });
+    AOut.append(",\r\n", 3);
+    list("sinks", ADocument.Sinks().Count(),
+         [&](int32_t AIndex) { return ADocument.Sinks().SinkConfig(AIndex).ToJSONObject(); });
+    AOut.append("\r\n}", 3);
 }
 
 } // namespace
 
 std::string TConfigWriter::Text(const TSyslogServerConfig& ADocument) {
-    JsonTextSize size;
-    WriteDocument(ADocument, ADocument.SettingsToJSONObject(), size, [](JsonTextSize&) {});
+    // The first pass writes each record into a scratch string that is emptied after it.
+    size_t size = 0;
+    std::string scratch;
+    WriteDocument(ADocument, ADocument.SettingsToJSONObject(), scratch,
+                  [&size](std::string& AText) {
+                      size += AText.size();
+                      AText.clear();
+                  });
+    size += scratch.size();
     std::string text;
-    text.reserve(size.Bytes);
+    text.reserve(size);
     WriteDocument(ADocument, ADocument.SettingsToJSONObject(), text, [](std::string&) {});
     return text;
 }

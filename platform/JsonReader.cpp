@@ -2,14 +2,13 @@
 
 #include "platform/JsonReaderCore.h"
 
-#include <rapidjson/memorystream.h>
+#include <string>
 
 std::unique_ptr<JsonValue> ParseJson(std::string_view AText) {
-    // A MemoryStream knows where the text ends, so that a character cut short at the end is
-    // never read past; the text need not end in a NUL.
-    rapidjson::MemoryStream stream(AText.data(), AText.size());
+    // A copy that ends in a NUL, where the reader stops: record-sized values are small.
+    const std::string text(AText);
+    rapidjson::StringStream stream(text.c_str());
     JsonReading::TreeBuilder builder;
-    const JsonReading::NumberOriginals none;
-    JsonReading::ParseEvents<JsonReading::kUncheckedTextFlags>(AText, stream, builder, none, false);
+    JsonReading::ParseEvents<JsonReading::kUncheckedTextFlags>(text, stream, builder, false);
     return builder.TakeValue();
 }

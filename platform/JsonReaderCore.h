@@ -1,7 +1,7 @@
 #pragma once
 
 // What the two JSON readers (ParseJson and ReadJsonMembers) share: RapidJSON's SAX reader with
-// the checks it lacks, and the tree builder. Only platform/ sources include this header.
+// the checks it lacks, and the tree builder. Only they include this header: it needs RapidJSON.
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -10,10 +10,10 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextLines.h"
 
-#include <algorithm>
 #include <memory>
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,21 +36,16 @@ inline constexpr unsigned kUncheckedTextFlags =
                           position.Line, position.Column, AReason);
 }
 
-// Numbers that the reader would refuse as too large for a double, replaced in the text by a
-// stand-in of the same length; the originals by offset, in the order of the text.
-using NumberOriginals = std::vector<std::pair<size_t, std::string>>;
-
-// Builds trees from reader events, one after another: a value is complete when HasValue().
+// Builds trees from reader events, one after another.
 class TreeBuilder {
 public:
     bool Building() const noexcept { return !FOpen.empty(); }
-    bool HasValue() const noexcept { return FRoot != nullptr; }
     std::unique_ptr<JsonValue> TakeValue() noexcept { return std::move(FRoot); }
 
     void Null() { Put(std::make_unique<JsonNull>()); }
     void Bool(bool AValue) { Put(std::make_unique<JsonBoolean>(AValue)); }
     // The reader has checked the number's syntax already.
-    void Number(std::string_view AText) {
+    void Number(std::string_view AText, size_t = 0) {
         Put(std::make_unique<JsonNumber>(JsonNumber::Valid, AText));
     }
     void String(std::string_view AText) { Put(std::make_unique<JsonString>(std::string(AText))); }
@@ -100,14 +95,15 @@ private:
 };
 
 // RapidJSON's handler: refuses what the reader lets through (nesting beyond kMaxJsonDepth, an
-// escaped lone low surrogate), gives numbers their original text, and passes the events on to
-// ASink, which has the methods of TreeBuilder plus the offset of each container's bracket.
-template <typename Sink, typename Stream>
-class CheckedEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckedEvents<Sink, Stream>> {
+// escaped lone low surrogate) and passes the events on to ASink, which has the methods of
+// TreeBuilder, and is told where each container and number begins.
+// The reader takes the text through a StringStream, which stands at a string's or number's first
+// character while the handler is told of it (the reader moves a copy and updates it after).
+template <typename Sink>
+class CheckedEvents : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckedEvents<Sink>> {
 public:
-    CheckedEvents(Sink& ASink, std::string_view AText, const Stream& AStream,
-                  const NumberOriginals& AOriginals)
-        : FSink(ASink), FText(AText), FStream(AStream), FOriginals(AOriginals) {}
+    CheckedEvents(Sink& ASink, const rapidjson::StringStream& AStream)
+        : FSink(ASink), FStream(AStream) {}
 
     bool Null() {
         FSink.Null();
@@ -118,7 +114,7 @@ public:
         return true;
     }
     bool RawNumber(const char* AText, rapidjson::SizeType ALength, bool) {
-        FSink.Number(OriginalNumber(std::string_view(AText, ALength)));
+        FSink.Number(std::string_view(AText, ALength), FStream.Tell());
         return true;
     }
     bool String(const char* AText, rapidjson::SizeType ALength, bool) {
@@ -171,25 +167,6 @@ private:
         return true;
     }
 
-    // The reader reads strings and numbers through a copy of a stream that it may copy
-    // cheaply (a StringStream) and moves the stream itself after the handler's call: the stream
-    // stands at the token's start then; another stream stands right behind the token.
-    static constexpr bool kStandsAtTokenStart = rapidjson::StreamTraits<Stream>::copyOptimization;
-
-    std::string_view OriginalNumber(std::string_view AText) const {
-        if (FOriginals.empty())
-            return AText;
-        const size_t start = kStandsAtTokenStart ? FStream.Tell() : FStream.Tell() - AText.size();
-        const auto found = std::lower_bound(
-            FOriginals.begin(), FOriginals.end(), start,
-            [](const std::pair<size_t, std::string>& AEntry, size_t AOffset) {
-                return AEntry.first < AOffset;
-            });
-        if (found != FOriginals.end() && found->first == start)
-            return found->second;
-        return AText;
-    }
-
     // The reader lets an escaped low surrogate without its high one (\uDC00) through as the
     // three bytes of a surrogate, which no UTF-8 text may hold. Only such an escape yields the
     // byte ED followed by A0 to BF, so text without ED needs no closer look.
@@ -199,49 +176,28 @@ private:
     }
 
     // Refuses the string just read, as the reader refuses a high surrogate without its low one,
-    // naming the string's first character. The stream stands at its opening quotation mark or
-    // behind its closing one; then the opening one is the nearest quotation mark before that
-    // which no backslash escapes.
+    // naming the string's first character, behind its opening quotation mark.
     bool RefuseString() {
         FRefusedReason =
             rapidjson::GetParseError_En(rapidjson::kParseErrorStringUnicodeSurrogateInvalid);
-        if constexpr (kStandsAtTokenStart) {
-            FRefusedOffset = FStream.Tell() + 1;
-            return false;
-        }
-        size_t quote = FStream.Tell() - 1;
-        for (;;) {
-            quote = FText.substr(0, quote).rfind('"');
-            if (quote == std::string_view::npos) { // cannot happen: the string was opened
-                quote = 0;
-                break;
-            }
-            size_t backslashes = 0;
-            while (backslashes < quote && FText[quote - 1 - backslashes] == '\\')
-                ++backslashes;
-            if (backslashes % 2 == 0)
-                break;
-        }
-        FRefusedOffset = quote + 1;
+        FRefusedOffset = FStream.Tell() + 1;
         return false;
     }
 
     Sink& FSink;
-    std::string_view FText;
-    const Stream& FStream;
-    const NumberOriginals& FOriginals;
+    const rapidjson::StringStream& FStream;
     size_t FDepth = 0;
     std::string FRefusedReason;
     size_t FRefusedOffset = 0;
 };
 
-// Runs the reader over AText through AStream (which reads AText) and raises EJSONParseError for
-// text that is not one valid JSON value, except for a number too large for a double when
-// AAcceptLargeNumbers: then it returns false, and the caller may try again with stand-ins.
-template <unsigned Flags, typename Stream, typename Sink>
-bool ParseEvents(std::string_view AText, Stream& AStream, Sink& ASink,
-                 const NumberOriginals& AOriginals, bool AAcceptLargeNumbers) {
-    CheckedEvents<Sink, Stream> events(ASink, AText, AStream, AOriginals);
+// Runs the reader over AText through AStream (which reads AText, a std::string's text, up to its
+// terminating NUL) and raises EJSONParseError for text that is not one valid JSON value, except
+// for a number too large for a double when AAcceptLargeNumbers: then it returns false.
+template <unsigned Flags, typename Sink>
+bool ParseEvents(std::string_view AText, rapidjson::StringStream& AStream, Sink& ASink,
+                 bool AAcceptLargeNumbers) {
+    CheckedEvents<Sink> events(ASink, AStream);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<Flags>(AStream, events);
     if (!events.RefusedReason().empty())
@@ -257,12 +213,5 @@ bool ParseEvents(std::string_view AText, Stream& AStream, Sink& ASink,
                         rapidjson::GetParseError_En(rapidjson::kParseErrorDocumentRootNotSingular));
     return true;
 }
-
-// Replaces each number in AText that might be too large for a double (a hundred or more digits
-// before the point, or a positive exponent of a hundred or more) by "0.000...", of the same
-// length, and returns the originals. Only whole numbers outside strings are replaced, so valid
-// JSON keeps its structure and offsets, and the reader finds the same errors in the same places,
-// except for the refusal of the large numbers themselves.
-NumberOriginals ReplaceLargeNumbers(std::string& AText);
 
 } // namespace JsonReading

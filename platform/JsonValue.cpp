@@ -75,53 +75,43 @@ std::string NumberPlainText(const std::string& AText) {
 
 } // namespace
 
-// Frees trees without recursion: the destructor of a container moves its non-empty container
-// children to a work list and frees them one by one, each after its own such children have been
-// moved out. No destructor therefore reaches more than one level down.
+// Frees trees without recursion: a container's destructor moves its non-empty container
+// children, and theirs in turn, to a work list before it frees them, so that no destructor
+// reaches more than one level down.
 class JsonTreeDismantler {
 public:
     static void Dismantle(JsonValue& ARoot) noexcept {
         std::vector<std::unique_ptr<JsonValue>> pending; // allocates only when there is work
-        TakeNested(ARoot, pending);
+        TakeChildren(ARoot, pending);
         while (!pending.empty()) {
-            std::unique_ptr<JsonValue> next = std::move(pending.back());
+            const std::unique_ptr<JsonValue> next = std::move(pending.back());
             pending.pop_back();
-            TakeNested(*next, pending);
+            TakeChildren(*next, pending);
         }
     }
 
 private:
-    static bool IsNonEmptyContainer(const JsonValue* AValue) noexcept {
-        if (AValue == nullptr)
-            return false;
-        if (const JsonObject* object = AValue->AsObject())
-            return object->Count() > 0;
-        if (const JsonArray* array = AValue->AsArray())
-            return array->Count() > 0;
-        return false;
-    }
-
     static void TakeOne(std::unique_ptr<JsonValue>& AChild,
                         std::vector<std::unique_ptr<JsonValue>>& APending) noexcept {
-        if (!IsNonEmptyContainer(AChild.get()))
+        const JsonObject* object = AChild ? AChild->AsObject() : nullptr;
+        const JsonArray* array = AChild ? AChild->AsArray() : nullptr;
+        if ((object == nullptr || object->Count() == 0) && (array == nullptr || array->Count() == 0))
             return;
         try {
             APending.push_back(std::move(AChild)); // leaves AChild untouched when it throws
         } catch (const std::bad_alloc&) {
-            // No memory for the work list: free this branch in the ordinary, recursive way.
-            AChild.reset();
+            AChild.reset(); // no memory for the work list: free this branch recursively
         }
     }
 
-    static void TakeNested(JsonValue& AValue,
-                           std::vector<std::unique_ptr<JsonValue>>& APending) noexcept {
-        if (AValue.Kind() == JsonKind::Object) {
+    static void TakeChildren(JsonValue& AValue,
+                             std::vector<std::unique_ptr<JsonValue>>& APending) noexcept {
+        if (AValue.Kind() == JsonKind::Object)
             for (JsonMember& member : static_cast<JsonObject&>(AValue).FMembers)
                 TakeOne(member.Value, APending);
-        } else if (AValue.Kind() == JsonKind::Array) {
+        else if (AValue.Kind() == JsonKind::Array)
             for (std::unique_ptr<JsonValue>& item : static_cast<JsonArray&>(AValue).FItems)
                 TakeOne(item, APending);
-        }
     }
 };
 

@@ -44,7 +44,7 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
     return plain;
 }();
 
-template <typename Out> void AppendUnicodeEscape(Out& AOut, char16_t AUnit) {
+void AppendUnicodeEscape(std::string& AOut, char16_t AUnit) {
     const char escape[6] = {'\\',
                             'u',
                             kHexDigits[(AUnit >> 12) & 0xF],
@@ -56,7 +56,7 @@ template <typename Out> void AppendUnicodeEscape(Out& AOut, char16_t AUnit) {
 
 // Appends AText inside quotation marks. With AEscapeNonAscii (the compact form) every character
 // above 127 becomes \u escapes of its UTF-16 code units; otherwise valid characters are copied.
-template <typename Out> void AppendQuoted(Out& AOut, std::string_view AText, bool AEscapeNonAscii) {
+void AppendQuoted(std::string& AOut, std::string_view AText, bool AEscapeNonAscii) {
     AOut += '"';
     size_t runStart = 0;
     size_t i = 0;
@@ -101,16 +101,16 @@ template <typename Out> void AppendQuoted(Out& AOut, std::string_view AText, boo
 }
 
 // Writes scalars; containers are handled by WriteTree.
-template <typename Out> void AppendScalar(Out& AOut, const JsonValue& AValue, bool AEscapeNonAscii) {
+void AppendScalar(std::string& AOut, const JsonValue& AValue, bool AEscapeNonAscii) {
     switch (AValue.Kind()) {
     case JsonKind::Null:
-        AOut.append(std::string_view("null"));
+        AOut += "null";
         break;
     case JsonKind::Boolean:
-        AOut.append(std::string_view(static_cast<const JsonBoolean&>(AValue).Value() ? "true" : "false"));
+        AOut += static_cast<const JsonBoolean&>(AValue).Value() ? "true" : "false";
         break;
     case JsonKind::Number:
-        AOut.append(std::string_view(static_cast<const JsonNumber&>(AValue).Text()));
+        AOut += static_cast<const JsonNumber&>(AValue).Text();
         break;
     case JsonKind::String:
         AppendQuoted(AOut, static_cast<const JsonString&>(AValue).Value(), AEscapeNonAscii);
@@ -129,48 +129,38 @@ size_t ChildCount(const JsonValue& AContainer) noexcept {
 
 struct CompactStyle {
     static constexpr bool EscapeNonAscii = true;
-    template <typename Out> static void Open(Out& AOut, bool AIsObject, size_t) {
-        AOut += AIsObject ? '{' : '[';
-    }
-    template <typename Out> static void BeforeChild(Out& AOut, size_t AIndex, size_t) {
+    static void Open(std::string& AOut, bool AIsObject, size_t) { AOut += AIsObject ? '{' : '['; }
+    static void BeforeChild(std::string& AOut, size_t AIndex, size_t) {
         if (AIndex > 0)
             AOut += ',';
     }
-    template <typename Out> static void AfterName(Out& AOut) { AOut += ':'; }
-    template <typename Out> static void AfterChild(Out&, size_t, size_t) {}
-    template <typename Out> static void Close(Out& AOut, bool AIsObject, size_t) {
-        AOut += AIsObject ? '}' : ']';
-    }
+    static void AfterName(std::string& AOut) { AOut += ':'; }
+    static void AfterChild(std::string&, size_t, size_t) {}
+    static void Close(std::string& AOut, bool AIsObject, size_t) { AOut += AIsObject ? '}' : ']'; }
 };
 
 struct IndentedStyle {
     static constexpr bool EscapeNonAscii = false;
-    template <typename Out> static void Indent(Out& AOut, size_t ALevel) {
-        AOut.append(4 * ALevel, ' ');
+    static void Indent(std::string& AOut, size_t ALevel) { AOut.append(4 * ALevel, ' '); }
+    static void Open(std::string& AOut, bool AIsObject, size_t) {
+        AOut += AIsObject ? "{\r\n" : "[\r\n";
     }
-    template <typename Out> static void Open(Out& AOut, bool AIsObject, size_t) {
-        AOut.append(AIsObject ? "{\r\n" : "[\r\n", 3);
-    }
-    template <typename Out> static void BeforeChild(Out& AOut, size_t, size_t AChildLevel) {
+    static void BeforeChild(std::string& AOut, size_t, size_t AChildLevel) {
         Indent(AOut, AChildLevel);
     }
-    template <typename Out> static void AfterName(Out& AOut) { AOut.append(": ", 2); }
-    template <typename Out> static void AfterChild(Out& AOut, size_t AIndex, size_t ACount) {
-        if (AIndex + 1 < ACount)
-            AOut.append(",\r\n", 3);
-        else
-            AOut.append("\r\n", 2);
+    static void AfterName(std::string& AOut) { AOut += ": "; }
+    static void AfterChild(std::string& AOut, size_t AIndex, size_t ACount) {
+        AOut += AIndex + 1 < ACount ? ",\r\n" : "\r\n";
     }
-    template <typename Out> static void Close(Out& AOut, bool AIsObject, size_t ALevel) {
+    static void Close(std::string& AOut, bool AIsObject, size_t ALevel) {
         Indent(AOut, ALevel);
         AOut += AIsObject ? '}' : ']';
     }
 };
 
-// Writes a tree with an explicit stack of open containers instead of recursion, its nested
+// Appends a tree with an explicit stack of open containers instead of recursion, its nested
 // lines indented as if it stood ABaseLevel levels deep.
-template <typename Style, typename Out>
-void WriteTree(Out& out, const JsonValue& ARoot, size_t ABaseLevel = 0) {
+template <typename Style> void WriteTree(std::string& out, const JsonValue& ARoot, size_t ABaseLevel) {
     if (!ARoot.IsObject() && !ARoot.IsArray()) {
         AppendScalar(out, ARoot, Style::EscapeNonAscii);
         return;
@@ -219,64 +209,19 @@ void WriteTree(Out& out, const JsonValue& ARoot, size_t ABaseLevel = 0) {
 
 std::string JsonCompactText(const JsonValue& AValue) {
     std::string out;
-    WriteTree<CompactStyle>(out, AValue);
+    WriteTree<CompactStyle>(out, AValue, 0);
     return out;
 }
 
 std::string JsonIndentedText(const JsonValue& AValue) {
     std::string out;
-    WriteTree<IndentedStyle>(out, AValue);
+    WriteTree<IndentedStyle>(out, AValue, 0);
     return out;
 }
 
-template <typename Out> void JsonIndentedWriter<Out>::BeginObject() {
-    Begin(true);
+void AppendJsonIndentedText(std::string& AOut, const JsonValue& AValue, size_t ALevel) {
+    WriteTree<IndentedStyle>(AOut, AValue, ALevel);
 }
-
-template <typename Out> void JsonIndentedWriter<Out>::BeginArray() {
-    Begin(false);
-}
-
-template <typename Out> void JsonIndentedWriter<Out>::Name(std::string_view AName) {
-    BeforeChild();
-    AppendQuoted(FOut, AName, IndentedStyle::EscapeNonAscii);
-    IndentedStyle::AfterName(FOut);
-    FNamed = true;
-}
-
-template <typename Out> void JsonIndentedWriter<Out>::Value(const JsonValue& AValue) {
-    if (!FNamed)
-        BeforeChild();
-    FNamed = false;
-    WriteTree<IndentedStyle>(FOut, AValue, FOpen.size());
-}
-
-template <typename Out> void JsonIndentedWriter<Out>::End() {
-    const Open open = FOpen.back();
-    FOpen.pop_back();
-    if (open.Children > 0)
-        FOut.append("\r\n", 2);
-    IndentedStyle::Close(FOut, open.IsObject, FOpen.size());
-}
-
-template <typename Out> void JsonIndentedWriter<Out>::Begin(bool AIsObject) {
-    if (!FNamed)
-        BeforeChild();
-    FNamed = false;
-    IndentedStyle::Open(FOut, AIsObject, FOpen.size());
-    FOpen.push_back({AIsObject, 0});
-}
-
-template <typename Out> void JsonIndentedWriter<Out>::BeforeChild() {
-    if (FOpen.empty())
-        return;
-    if (FOpen.back().Children++ > 0)
-        FOut.append(",\r\n", 3);
-    IndentedStyle::Indent(FOut, FOpen.size());
-}
-
-template class JsonIndentedWriter<std::string>;
-template class JsonIndentedWriter<JsonTextSize>;
 
 std::string JsonQuotedString(std::string_view AText) {
     std::string out;

@@ -22,51 +22,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class JsonValue;
 
 std::string JsonCompactText(const JsonValue& AValue);
 std::string JsonIndentedText(const JsonValue& AValue);
 
-// Counts the bytes a writer would append, for a caller that makes room for a text first.
-struct JsonTextSize {
-    size_t Bytes = 0;
-    void append(const char*, size_t ACount) noexcept { Bytes += ACount; }
-    void append(std::string_view AText) noexcept { Bytes += AText.size(); }
-    void append(size_t ACount, char) noexcept { Bytes += ACount; }
-    JsonTextSize& operator+=(char) noexcept {
-        ++Bytes;
-        return *this;
-    }
-};
-
-// Writes the indented form piece by piece, for a text too large to be held as one tree: the
-// same bytes as JsonIndentedText of the tree the calls describe. Name() comes before each
-// member's value; Value() writes a whole value as a member or element; End() closes the
-// innermost container. Out is std::string (the text is appended) or JsonTextSize.
-template <typename Out> class JsonIndentedWriter {
-public:
-    explicit JsonIndentedWriter(Out& AOut) noexcept : FOut(AOut) {}
-
-    void BeginObject();
-    void BeginArray();
-    void Name(std::string_view AName);
-    void Value(const JsonValue& AValue);
-    void End();
-
-private:
-    struct Open {
-        bool IsObject;
-        size_t Children;
-    };
-    void Begin(bool AIsObject);
-    void BeforeChild();
-
-    Out& FOut;
-    std::vector<Open> FOpen;
-    bool FNamed = false;
-};
+// Appends the indented form of AValue as it stands ALevel levels deep inside a larger text:
+// its nested lines are indented from there (the caller writes what precedes its first line).
+// For a text too large to be held as one tree.
+void AppendJsonIndentedText(std::string& AOut, const JsonValue& AValue, size_t ALevel);
 
 // A string as a compact JSON string, in quotation marks.
 std::string JsonQuotedString(std::string_view AText);

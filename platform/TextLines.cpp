@@ -15,9 +15,9 @@ uint64_t BytesEqualTo(uint64_t AWord, unsigned char AByte) noexcept {
     return ~(((diff & kLow7Bits) + kLow7Bits) | diff) & kHighBits;
 }
 
-// Line ends that start in [ABegin, AEnd): every LF, and every CR not directly followed by an LF
-// (the LF of a CR LF pair is the one that counts). Eight bytes at a time, compared with the
-// eight bytes one further on, since most of a configuration file is indentation.
+} // namespace
+
+// Eight bytes at a time, compared with the eight one further on: most of a file is indentation.
 size_t CountLineEnds(std::string_view AText, size_t ABegin, size_t AEnd) noexcept {
     if (ABegin >= AEnd)
         return 0;
@@ -43,13 +43,10 @@ size_t CountLineEnds(std::string_view AText, size_t ABegin, size_t AEnd) noexcep
     return count;
 }
 
-} // namespace
-
 TextPosition TextPositionAt(std::string_view AText, size_t AOffset) noexcept {
     if (AOffset > AText.size())
         AOffset = AText.size();
-    TextLineCounter lines(AText);
-    const size_t line = lines.LineAt(AOffset);
+    const size_t line = 1 + CountLineEnds(AText, 0, AOffset);
     // Back to the last line end: an LF, or a CR that no LF follows (the CR of a pair whose LF
     // stands at AOffset has not ended its line yet).
     size_t lineStart = AOffset;
@@ -61,16 +58,4 @@ TextPosition TextPositionAt(std::string_view AText, size_t AOffset) noexcept {
         if ((static_cast<unsigned char>(AText[i]) & 0xC0) != 0x80) // not a continuation byte
             ++column;
     return {line, column};
-}
-
-size_t TextLineCounter::LineAt(size_t AOffset) noexcept {
-    if (AOffset > FText.size())
-        AOffset = FText.size();
-    if (AOffset < FOffset) {
-        FOffset = 0;
-        FLine = 1;
-    }
-    FLine += CountLineEnds(FText, FOffset, AOffset);
-    FOffset = AOffset;
-    return FLine;
 }

@@ -14,15 +14,5 @@ struct TextPosition {
 
 TextPosition TextPositionAt(std::string_view AText, size_t AOffset) noexcept;
 
-// The line of each of a series of offsets that never decrease, in one pass over the text.
-class TextLineCounter {
-public:
-    explicit TextLineCounter(std::string_view AText) noexcept : FText(AText) {}
-    // An offset before the previous one is counted again from the start.
-    size_t LineAt(size_t AOffset) noexcept;
-
-private:
-    std::string_view FText;
-    size_t FOffset = 0;
-    size_t FLine = 1;
-};
+// The line ends that begin in [ABegin, AEnd) of AText: each LF, and each CR not followed by an LF.
+size_t CountLineEnds(std::string_view AText, size_t ABegin, size_t AEnd) noexcept;

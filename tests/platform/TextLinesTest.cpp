@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -22,8 +23,8 @@ TEST_P(TextPositions, CountEveryKindOfLineEnd) {
     const TextPosition position = TextPositionAt(place.Text, place.Offset);
     EXPECT_EQ(position.Line, place.Line);
     EXPECT_EQ(position.Column, place.Column);
-    TextLineCounter lines(place.Text);
-    EXPECT_EQ(lines.LineAt(place.Offset), place.Line);
+    EXPECT_EQ(1 + CountLineEnds(place.Text, 0, std::min(place.Offset, place.Text.size())),
+              place.Line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,20 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   std::string(7, ' ') + "\r\r\n\n" + std::string(30, 'x'),
                               57, 6, 23}));
 
-TEST(TextLineCounter, OffsetsInOrderAndBack) {
+// Counting in pieces gives the count of the whole, also where a piece ends between CR and LF.
+TEST(CountLineEnds, PiecesAddUp) {
     std::string text;
     for (int i = 0; i < 100; ++i)
         text += i % 3 == 0 ? "line\r" : i % 3 == 1 ? "line\r\n" : "line\n";
-    TextLineCounter lines(text);
-    size_t offset = 0;
-    for (size_t line = 1; line <= 100; ++line) {
-        EXPECT_EQ(lines.LineAt(offset), line);
-        offset = text.find("line", offset + 1);
-        if (offset == std::string::npos)
-            break;
-    }
-    EXPECT_EQ(lines.LineAt(0), 1u);
-    EXPECT_EQ(lines.LineAt(text.size()), 101u);
+    ASSERT_EQ(CountLineEnds(text, 0, text.size()), 100u);
+    for (size_t cut = 0; cut <= text.size(); ++cut)
+        EXPECT_EQ(CountLineEnds(text, 0, cut) + CountLineEnds(text, cut, text.size()), 100u) << cut;
 }
 
 // A file whose lines end in a lone CR names the real line of an error.

@@ -1,7 +1,9 @@
-#include "platform/JsonMemberReader.h"
+#include "config/JsonMemberReader.h"
 
 #include "platform/JsonReaderCore.h"
+#include "platform/TextLines.h"
 
+#include <algorithm>
 #include <rapidjson/stream.h>
 
 namespace {
@@ -9,17 +11,39 @@ namespace {
 using JsonReading::TreeBuilder;
 using Take = JsonMemberHandler::Take;
 
+// Numbers that the reader would refuse as too large for a double, replaced in the text by a
+// stand-in of the same length; the originals by offset, in the order of the text.
+using NumberOriginals = std::vector<std::pair<size_t, std::string>>;
+
+// The line of each of a series of offsets that never decrease, in one pass over the text.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view AText) noexcept : FText(AText) {}
+    size_t LineAt(size_t AOffset) noexcept {
+        FLine += CountLineEnds(FText, FOffset, AOffset);
+        FOffset = AOffset;
+        return FLine;
+    }
+
+private:
+    std::string_view FText;
+    size_t FOffset = 0;
+    size_t FLine = 1;
+};
+
 // Routes the reader's events: to a tree builder while a taken value is read, nowhere while a
 // value is skipped, and to the handler when a taken value is complete.
 class MemberRouter {
 public:
     MemberRouter(JsonMemberHandler& AHandler, std::string_view AText,
-                 const rapidjson::StringStream& AStream)
-        : FHandler(AHandler), FLines(AText), FStream(AStream) {}
+                 const rapidjson::StringStream& AStream, const NumberOriginals& AOriginals)
+        : FHandler(AHandler), FLines(AText), FStream(AStream), FOriginals(AOriginals) {}
 
     void Null() { Scalar([&] { FBuilder.Null(); }); }
     void Bool(bool AValue) { Scalar([&] { FBuilder.Bool(AValue); }); }
-    void Number(std::string_view AText) { Scalar([&] { FBuilder.Number(AText); }); }
+    void Number(std::string_view AText, size_t AOffset) {
+        Scalar([&] { FBuilder.Number(OriginalNumber(AText, AOffset)); });
+    }
     void String(std::string_view AText) { Scalar([&] { FBuilder.String(AText); }); }
 
     void Key(std::string_view AName) {
@@ -127,6 +151,13 @@ private:
         FWhere = FWhere == Where::InElements ? Where::InTop : Where::AfterTop;
     }
 
+    std::string_view OriginalNumber(std::string_view AText, size_t AOffset) const {
+        const auto found = std::lower_bound(
+            FOriginals.begin(), FOriginals.end(), AOffset,
+            [](const auto& AEntry, size_t AAt) { return AEntry.first < AAt; });
+        return found != FOriginals.end() && found->first == AOffset ? found->second : AText;
+    }
+
     void Deliver() {
         if (FWhere == Where::InElements)
             FTakeElements = FHandler.Element(FBuilder.TakeValue(), FValueLine);
@@ -135,8 +166,9 @@ private:
     }
 
     JsonMemberHandler& FHandler;
-    TextLineCounter FLines;
+    LineCounter FLines;
     const rapidjson::StringStream& FStream;
+    const NumberOriginals& FOriginals;
     TreeBuilder FBuilder;
     Where FWhere = Where::BeforeTop;
     Take FTake = Take::Skip;
@@ -205,10 +237,11 @@ NumberShape LeadingNumber(std::string_view AText) noexcept {
     return shape;
 }
 
-} // namespace
-
-namespace JsonReading {
-
+// Replaces each number in AText that might be too large for a double (a hundred or more digits
+// before the point, or a positive exponent of a hundred or more) by "0.000...", of the same
+// length, and returns the originals. Only whole numbers outside strings are replaced, so valid
+// JSON keeps its structure and offsets, and the reader finds the same errors in the same places,
+// except for the refusal of the large numbers themselves.
 NumberOriginals ReplaceLargeNumbers(std::string& AText) {
     NumberOriginals originals;
     const size_t n = AText.size();
@@ -243,20 +276,19 @@ NumberOriginals ReplaceLargeNumbers(std::string& AText) {
     return originals;
 }
 
-} // namespace JsonReading
+} // namespace
 
 void ReadJsonMembers(std::string& AText, JsonMemberHandler& AHandler) {
-    JsonReading::NumberOriginals originals;
+    NumberOriginals originals;
     for (bool first = true;; first = false) {
         // A StringStream reads up to the NUL that ends every std::string, which lets the reader
         // use its SIMD paths; a NUL inside the text ends the reading early, which ParseEvents
         // refuses.
         rapidjson::StringStream stream(AText.c_str());
-        MemberRouter router(AHandler, AText, stream);
-        if (JsonReading::ParseEvents<JsonReading::kTrustedTextFlags>(AText, stream, router,
-                                                                      originals, first))
+        MemberRouter router(AHandler, AText, stream, originals);
+        if (JsonReading::ParseEvents<JsonReading::kTrustedTextFlags>(AText, stream, router, first))
             return;
-        originals = JsonReading::ReplaceLargeNumbers(AText);
+        originals = ReplaceLargeNumbers(AText);
         AHandler.Restart();
     }
 }
