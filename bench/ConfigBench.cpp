@@ -263,6 +263,15 @@ void BM_LoadDecodedText(benchmark::State& AState) {
     AState.counters["RefMBps"] = static_cast<double>(bytes.size()) / Median(reference) / 1e6;
     AState.counters["LoadMBps"] = static_cast<double>(bytes.size()) / Median(load) / 1e6;
     AState.counters["RefRatio"] = Median(reference) / Median(load);
+    {
+        // The decoded text itself (the file's size) plus all that reading it needs on top.
+        TSyslogServerConfig fresh(path);
+        text = bytes;
+        const PeakMemory peak;
+        TConfigReader::Load(fresh, text);
+        AState.counters["PeakToFile"] =
+            static_cast<double>(peak.Growth() + bytes.size()) / static_cast<double>(bytes.size());
+    }
     AState.SetBytesProcessed(AState.iterations() * static_cast<int64_t>(bytes.size()));
 }
 
