@@ -1,5 +1,7 @@
 #include "config/ServerConfig.h"
 
+#include "config/ConfigReader.h"
+#include "config/ConfigWriter.h"
 #include "config/JsonFields.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <istream>
+#include <new>
 #include <iterator>
 #include <ostream>
 
@@ -38,21 +41,25 @@ TSyslogServerConfig::~TSyslogServerConfig() {
 }
 
 void TSyslogServerConfig::Load() {
-    FLoadErrorPlace = {};
-    std::optional<TFileContents> file = ReadFileIfExists(ConfigFile);
-    if (!file) {
-        RememberDiskIdentity(TFileIdentity{});
-        throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
-    }
-    const std::string text = DecodeTextFile(std::move(file->Bytes));
+    FLoadReport = TConfigLoadReport();
     try {
-        FromJSONStringNotingPlaces(text);
+        std::optional<TFileContents> file = ReadFileIfExists(ConfigFile);
+        if (!file) {
+            RememberDiskIdentity(TFileIdentity{});
+            throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
+        }
+        std::string text = DecodeTextFile(std::move(file->Bytes));
+        LoadText(text);
+        RememberDiskIdentity(file->Identity);
     } catch (const EJSONParseError& error) {
         throw EJSONParseError(Format("Config File %s: invalid JSON at line %u, column %u: %s",
                                      {ConfigFile, error.Line(), error.Column(), error.Reason()}),
                               error.Line(), error.Column(), error.Reason());
+    } catch (const std::bad_alloc&) {
+        throw EFileError(Format("Config File %s cannot be loaded: out of memory; close other "
+                                "programs and try again",
+                                {ConfigFile}));
     }
-    RememberDiskIdentity(file->Identity);
 }
 
 void TSyslogServerConfig::Save() const {
@@ -71,7 +78,7 @@ void TSyslogServerConfig::SaveFile(bool ACompare) const {
     options.KeepBackup = true;
     if (ACompare)
         options.Expected = KnownDiskIdentity();
-    RememberDiskIdentity(WriteFileAtomically(ConfigFile, ToJSONString(), options));
+    RememberDiskIdentity(WriteFileAtomically(ConfigFile, TConfigWriter::Text(*this), options));
 }
 
 void TSyslogServerConfig::RememberDiskIdentity(const TFileIdentity& AIdentity) const {
@@ -96,34 +103,83 @@ void TSyslogServerConfig::ExpectNoFile() {
 }
 
 void TSyslogServerConfig::LoadFromStream(std::istream& AStream) {
-    FLoadErrorPlace = {};
+    FLoadReport = TConfigLoadReport();
     AStream.seekg(0);
     if (!AStream)
         throw EFileError("Stream read error");
     std::string bytes{std::istreambuf_iterator<char>(AStream), std::istreambuf_iterator<char>()};
     if (AStream.bad())
         throw EFileError("Stream read error");
-    FromJSONStringNotingPlaces(Cp1252ToUtf8(bytes));
+    std::string text = Cp1252ToUtf8(bytes);
+    LoadText(text);
 }
 
 void TSyslogServerConfig::SaveToStream(std::ostream& AStream) const {
-    const std::string bytes = Utf8ToCp1252(ToJSONString());
     // A stream read to its end carries the end-of-file flag, which would refuse every write;
     // the position moves to the start anyway, so only a real failure is kept.
     AStream.clear(AStream.rdstate() & ~std::ios::eofbit);
     AStream.seekp(0);
-    AStream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    TConfigWriter::WriteCp1252(*this, AStream);
     AStream.flush();
     if (!AStream)
         throw EFileError("Stream write error");
 }
 
-std::unique_ptr<JsonObject> TSyslogServerConfig::ToJSONObject() const {
+void TSyslogServerConfig::LoadText(std::string& AText) {
+    TConfigReader::Load(*this, AText);
+}
+
+const TConfigPlace& TSyslogServerConfig::LoadErrorPlace() const noexcept {
+    return FLoadReport.ErrorPlace;
+}
+
+namespace {
+
+// The line of the record at AIndex, when it is still the record that was loaded there.
+template <typename List, typename Get>
+size_t LoadedLine(const std::vector<TConfigLoadReport::RecordLine>& ALines, const List& AList,
+                  int32_t AIndex, Get AGet) noexcept {
+    if (AIndex < 0 || AIndex >= AList.Count() || static_cast<size_t>(AIndex) >= ALines.size())
+        return 0;
+    const TConfigLoadReport::RecordLine& line = ALines[static_cast<size_t>(AIndex)];
+    return line.Record == &AGet(AIndex) ? line.Line : 0;
+}
+
+} // namespace
+
+size_t TSyslogServerConfig::ListenerLine(int32_t AIndex) const noexcept {
+    return LoadedLine(FLoadReport.ListenerLines, *FListeners, AIndex,
+                      [this](int32_t AAt) -> const TListenerConfig& {
+                          return FListeners->ListenerConfig(AAt);
+                      });
+}
+
+size_t TSyslogServerConfig::SinkLine(int32_t AIndex) const noexcept {
+    return LoadedLine(FLoadReport.SinkLines, *FSinks, AIndex,
+                      [this](int32_t AAt) -> const TBaseSinkConfig& {
+                          return FSinks->SinkConfig(AAt);
+                      });
+}
+
+const std::vector<std::string>& TSyslogServerConfig::UnknownKeys() const noexcept {
+    return FLoadReport.UnknownKeys;
+}
+
+size_t TSyslogServerConfig::UnknownKeyCount() const noexcept {
+    return FLoadReport.UnknownKeyCount;
+}
+
+std::unique_ptr<JsonObject> TSyslogServerConfig::SettingsToJSONObject() const {
     auto object = std::make_unique<JsonObject>();
     object->Reserve(5);
     object->AddNumber("logLevel", FLogLevel);
     object->AddNumber("queueManagerThreads", FQueueManagerThreads);
     object->AddBoolean("singleMsgQueue", FSingleMsgQueue);
+    return object;
+}
+
+std::unique_ptr<JsonObject> TSyslogServerConfig::ToJSONObject() const {
+    std::unique_ptr<JsonObject> object = SettingsToJSONObject();
     object->Add("listeners", FListeners->ToJSONArray());
     object->Add("sinks", FSinks->ToJSONArray());
     return object;
@@ -131,10 +187,7 @@ std::unique_ptr<JsonObject> TSyslogServerConfig::ToJSONObject() const {
 
 void TSyslogServerConfig::FromJSONObject(const JsonValue& AValue) {
     const JsonObject& object = AsObjectOrRaise(AValue);
-    ReadIntegerField(object, "logLevel", kDefaultLogLevel, FLogLevel);
-    ReadIntegerField(object, "queueManagerThreads", kDefaultQueueManagerThreads,
-                     FQueueManagerThreads);
-    ReadFalseFlagField(object, "singleMsgQueue", FSingleMsgQueue);
+    ReadSettings(object);
     FListeners->Clear();
     if (const JsonValue* value = object.Find("listeners"))
         FListeners->FromJSONArray(*value);
@@ -143,10 +196,9 @@ void TSyslogServerConfig::FromJSONObject(const JsonValue& AValue) {
         FSinks->FromJSONArray(*value);
 }
 
-std::string TSyslogServerConfig::ToJSONString() const {
-    return JsonIndentedText(*ToJSONObject());
-}
-
-void TSyslogServerConfig::FromJSONString(const std::string& AText) {
-    FromJSONObject(*ParseJsonOfKind(AText, JsonKind::Object));
+void TSyslogServerConfig::ReadSettings(const JsonObject& AObject) {
+    ReadIntegerField(AObject, "logLevel", kDefaultLogLevel, FLogLevel);
+    ReadIntegerField(AObject, "queueManagerThreads", kDefaultQueueManagerThreads,
+                     FQueueManagerThreads);
+    ReadFalseFlagField(AObject, "singleMsgQueue", FSingleMsgQueue);
 }

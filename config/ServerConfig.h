@@ -3,6 +3,7 @@
 // The collector's configuration: listener and sink records, their owning lists, and the
 // document that reads and writes svcConfig.json.
 
+#include "config/ConfigLoadReport.h"
 #include "config/ConfigPlace.h"
 #include "platform/FileIO.h"
 
@@ -211,6 +212,9 @@ public:
     void LoadFromStream(std::istream& AStream);
     void SaveToStream(std::ostream& AStream) const;
 
+    std::unique_ptr<JsonObject> ToJSONObject() const;
+    void FromJSONObject(const JsonValue& AValue);
+
     // After a Load or LoadFromStream that raised: where it stopped (Element empty when the text
     // was not valid JSON or the error was not inside an element). Reset by every Load.
     const TConfigPlace& LoadErrorPlace() const noexcept;
@@ -218,16 +222,22 @@ public:
     // 0 when unknown (an index out of range, a record added later).
     size_t ListenerLine(int32_t AIndex) const noexcept;
     size_t SinkLine(int32_t AIndex) const noexcept;
-
-    std::unique_ptr<JsonObject> ToJSONObject() const;
-    void FromJSONObject(const JsonValue& AValue);
+    // Keys in the loaded file that this program does not read, as paths ("bindTimeout",
+    // "listeners[2].bindTimeout", "sinks[0].extra"), in file order, at most 50 kept;
+    // UnknownKeyCount() counts all of them. Reset by every Load.
+    const std::vector<std::string>& UnknownKeys() const noexcept;
+    size_t UnknownKeyCount() const noexcept;
 
 private:
-    std::string ToJSONString() const;
-    void FromJSONString(const std::string& AText);
-    // FromJSONString, noting where the elements begin or, when it raises, where it stopped
-    // (ConfigPlace.cpp).
-    void FromJSONStringNotingPlaces(const std::string& AText);
+    friend class TConfigReader;
+    friend class TConfigWriter;
+
+    // The three settings of the object, by their reading rules; the lists are left alone.
+    void ReadSettings(const JsonObject& AObject);
+    // The three settings as the first members of ToJSONObject.
+    std::unique_ptr<JsonObject> SettingsToJSONObject() const;
+    // Reads the decoded text (which it may change) and applies it; fills FLoadReport.
+    void LoadText(std::string& AText);
     void SaveFile(bool ACompare) const;
     void RememberDiskIdentity(const TFileIdentity& AIdentity) const;
     std::optional<TFileIdentity> KnownDiskIdentity() const;
@@ -238,10 +248,7 @@ private:
     // Declared sinks first so that they are created first and, by hand, freed first.
     std::unique_ptr<TSinkConfigList> FSinks;
     std::unique_ptr<TListenerConfigList> FListeners;
-    TConfigPlace FLoadErrorPlace;
-    // The lines of the elements of the last Load, by index.
-    std::vector<size_t> FListenerLines;
-    std::vector<size_t> FSinkLines;
+    TConfigLoadReport FLoadReport;
     // The version of ConfigFile last read or written; nothing while none is known. Not part of
     // the document's value: Save, which does not change the document, updates it.
     mutable std::optional<TFileIdentity> FDiskIdentity;

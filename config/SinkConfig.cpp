@@ -1,6 +1,6 @@
 #include "config/JsonFields.h"
 #include "config/ServerConfig.h"
-#include "platform/Format.h"
+#include "config/SinkConfigFromJSON.h"
 #include "platform/JsonWriter.h"
 
 namespace {
@@ -138,22 +138,8 @@ void TSinkConfigList::FromJSONArray(const JsonValue& AValue) {
     const JsonArray& array = AsArrayOrRaise(AValue);
     Clear();
     FList.reserve(array.Count());
-    for (const auto& item : array.Items()) {
-        const JsonObject& object = AsObjectOrRaise(*item);
-        const JsonValue* sinkType = object.Find("sinkType");
-        if (sinkType == nullptr)
-            throw Exception("No Sink Type");
-        const std::string kind = sinkType->PlainText();
-        std::unique_ptr<TBaseSinkConfig> record;
-        if (kind == "fs")
-            record = std::make_unique<TFileSinkConfig>();
-        else if (kind == "es")
-            record = std::make_unique<TElasticSearchSinkConfig>();
-        else
-            throw Exception(Format("Invalid Sink Type %s", {kind}));
-        record->FromJSONObject(object);
-        FList.push_back(std::move(record));
-    }
+    for (const auto& item : array.Items())
+        FList.push_back(SinkConfigFromJSONObject(*item));
 }
 
 std::string TSinkConfigList::AsJSONArrayString() const {

@@ -1,6 +1,5 @@
 #include "platform/FileDescriptorPosix.h"
 
-#include "platform/LargePages.h"
 #include "platform/Sha256.h"
 
 #include <cerrno>
@@ -49,7 +48,6 @@ int ReadAll(int AFd, uint64_t ASize, uint64_t AMaxSize, std::string& AOut) {
         return EFBIG;
     std::string bytes;
     bytes.reserve(static_cast<size_t>(ASize));
-    AdviseLargePages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(ASize));
     size_t filled = 0;
     for (;;) {

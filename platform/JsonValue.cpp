@@ -1,14 +1,13 @@
 #include "platform/JsonValue.h"
 
 #include "platform/Errors.h"
-#include "platform/JsonArena.h"
 #include "platform/JsonWriter.h"
-#include "platform/LargePages.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -76,96 +75,45 @@ std::string NumberPlainText(const std::string& AText) {
 
 } // namespace
 
-// Frees trees built in code without recursion: the destructor of such a container moves its
-// non-empty container children to a work list and frees them one by one, each after its own
-// such children have been moved out. No destructor therefore reaches more than one level down.
-//
-// A parsed tree (its root owns the arena, the other nodes live in it) is at most kMaxJsonDepth
-// levels deep, which the ordinary recursive destruction handles well within any stack, and
-// faster. Its root must outlive every node in its arena, so it is never taken apart from
-// outside: when one stands inside a tree built in code, its own destructor frees its nodes.
+// Frees trees without recursion: a container's destructor moves its non-empty container
+// children, and theirs in turn, to a work list before it frees them, so that no destructor
+// reaches more than one level down.
 class JsonTreeDismantler {
 public:
     static void Dismantle(JsonValue& ARoot) noexcept {
         std::vector<std::unique_ptr<JsonValue>> pending; // allocates only when there is work
-        TakeNested(ARoot, pending);
+        TakeChildren(ARoot, pending);
         while (!pending.empty()) {
-            std::unique_ptr<JsonValue> next = std::move(pending.back());
+            const std::unique_ptr<JsonValue> next = std::move(pending.back());
             pending.pop_back();
-            if (!OwnsArena(*next))
-                TakeNested(*next, pending);
+            TakeChildren(*next, pending);
         }
     }
 
 private:
-    static bool OwnsArena(const JsonValue& AValue) noexcept {
-        if (AValue.Kind() == JsonKind::Object)
-            return static_cast<const JsonObject&>(AValue).FArena != nullptr;
-        if (AValue.Kind() == JsonKind::Array)
-            return static_cast<const JsonArray&>(AValue).FArena != nullptr;
-        return false;
-    }
-
-    static bool IsNonEmptyContainer(const JsonValue* AValue) noexcept {
-        if (AValue == nullptr)
-            return false;
-        if (const JsonObject* object = AValue->AsObject())
-            return object->Count() > 0;
-        if (const JsonArray* array = AValue->AsArray())
-            return array->Count() > 0;
-        return false;
-    }
-
     static void TakeOne(std::unique_ptr<JsonValue>& AChild,
                         std::vector<std::unique_ptr<JsonValue>>& APending) noexcept {
-        if (!IsNonEmptyContainer(AChild.get()))
+        const JsonObject* object = AChild ? AChild->AsObject() : nullptr;
+        const JsonArray* array = AChild ? AChild->AsArray() : nullptr;
+        if ((object == nullptr || object->Count() == 0) && (array == nullptr || array->Count() == 0))
             return;
         try {
             APending.push_back(std::move(AChild)); // leaves AChild untouched when it throws
         } catch (const std::bad_alloc&) {
-            // No memory for the work list: free this branch in the ordinary, recursive way.
-            AChild.reset();
+            AChild.reset(); // no memory for the work list: free this branch recursively
         }
     }
 
-    static void TakeNested(JsonValue& AValue,
-                           std::vector<std::unique_ptr<JsonValue>>& APending) noexcept {
-        if (AValue.Kind() == JsonKind::Object) {
+    static void TakeChildren(JsonValue& AValue,
+                             std::vector<std::unique_ptr<JsonValue>>& APending) noexcept {
+        if (AValue.Kind() == JsonKind::Object)
             for (JsonMember& member : static_cast<JsonObject&>(AValue).FMembers)
                 TakeOne(member.Value, APending);
-        } else if (AValue.Kind() == JsonKind::Array) {
+        else if (AValue.Kind() == JsonKind::Array)
             for (std::unique_ptr<JsonValue>& item : static_cast<JsonArray&>(AValue).FItems)
                 TakeOne(item, APending);
-        }
     }
 };
-
-void JsonValue::operator delete(JsonValue* AValue, std::destroying_delete_t) {
-    const bool inArena = AValue->FInArena;
-    AValue->~JsonValue();
-    if (!inArena)
-        ::operator delete(AValue);
-}
-
-void* JsonArena::Allocate(size_t ASize, size_t AAlignment) {
-    size_t padding = (AAlignment - reinterpret_cast<uintptr_t>(FNext) % AAlignment) % AAlignment;
-    if (FNext == nullptr || padding + ASize > FLeft) {
-        // Blocks grow with the tree, so that a small text takes little memory and a large one
-        // few blocks. A new block is aligned for every fundamental type.
-        const size_t size = std::max(FNextBlockSize, ASize);
-        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        FNext = FBlocks.back().get();
-        FLeft = size;
-        AdviseLargePages(FNext, size);
-        FNextBlockSize = std::min<size_t>(FNextBlockSize * 2, size_t{8} << 20);
-        padding = 0;
-    }
-    FNext += padding;
-    void* memory = FNext;
-    FNext += ASize;
-    FLeft -= padding + ASize;
-    return memory;
-}
 
 const JsonObject* JsonValue::AsObject() const noexcept {
     return FKind == JsonKind::Object ? static_cast<const JsonObject*>(this) : nullptr;
@@ -230,8 +178,7 @@ JsonObject::JsonObject(std::vector<JsonMember> AMembers)
 }
 
 JsonObject::~JsonObject() {
-    if (!IsParsedTree())
-        JsonTreeDismantler::Dismantle(*this);
+    JsonTreeDismantler::Dismantle(*this);
 }
 
 void JsonObject::Add(std::string AName, std::unique_ptr<JsonValue> AValue) {
@@ -269,8 +216,7 @@ JsonArray::JsonArray(std::vector<std::unique_ptr<JsonValue>> AItems)
 }
 
 JsonArray::~JsonArray() {
-    if (!IsParsedTree())
-        JsonTreeDismantler::Dismantle(*this);
+    JsonTreeDismantler::Dismantle(*this);
 }
 
 void JsonArray::Add(std::unique_ptr<JsonValue> AValue) {

@@ -5,15 +5,12 @@
 // look-up by name finds the first. A container owns its children. Trees of any depth are
 // destroyed without recursion, so a deeply nested tree cannot exhaust the stack.
 //
-// Values are made with std::make_unique and owned by std::unique_ptr. The reader places the
-// nodes of a parsed tree in a JsonArena that the tree's root owns, which spares a large file a
-// million separate allocations; deleting such a node runs its destructor and leaves its memory
-// to the arena.
+// Values are made with std::make_unique and owned by std::unique_ptr. They are meant for
+// record-sized values; the configuration file is read and written record by record.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +19,10 @@ enum class JsonKind { Null, Boolean, Number, String, Object, Array };
 
 class JsonObject;
 class JsonArray;
-class JsonArena;
 
 class JsonValue {
 public:
     virtual ~JsonValue() = default;
-    // Destroys the value and frees its memory unless an arena holds it.
-    static void operator delete(JsonValue* AValue, std::destroying_delete_t);
-    // Frees the memory of a value whose constructor failed.
-    static void operator delete(void* AMemory) noexcept { ::operator delete(AMemory); }
     JsonValue(const JsonValue&) = delete;
     JsonValue& operator=(const JsonValue&) = delete;
 
@@ -51,13 +43,9 @@ public:
 
 protected:
     explicit JsonValue(JsonKind AKind) noexcept : FKind(AKind) {}
-    // Whether the value lives in the arena of a parsed tree.
-    bool InArena() const noexcept { return FInArena; }
 
 private:
-    friend class JsonArena;
     JsonKind FKind;
-    bool FInArena = false;
 };
 
 class JsonNull final : public JsonValue {
@@ -129,10 +117,6 @@ public:
 
 private:
     friend class JsonTreeDismantler;
-    friend class JsonArena;
-    bool IsParsedTree() const noexcept { return InArena() || FArena != nullptr; }
-    // Set on the root of a parsed tree; declared first so that it outlives the members.
-    std::unique_ptr<JsonArena> FArena;
     std::vector<JsonMember> FMembers;
 };
 
@@ -152,9 +136,5 @@ public:
 
 private:
     friend class JsonTreeDismantler;
-    friend class JsonArena;
-    bool IsParsedTree() const noexcept { return InArena() || FArena != nullptr; }
-    // Set on the root of a parsed tree; declared first so that it outlives the elements.
-    std::unique_ptr<JsonArena> FArena;
     std::vector<std::unique_ptr<JsonValue>> FItems;
 };

@@ -158,12 +158,12 @@ struct IndentedStyle {
     }
 };
 
-// Writes a tree with an explicit stack of open containers instead of recursion.
-template <typename Style> std::string WriteTree(const JsonValue& ARoot) {
-    std::string out;
+// Appends a tree with an explicit stack of open containers instead of recursion, its nested
+// lines indented as if it stood ABaseLevel levels deep.
+template <typename Style> void WriteTree(std::string& out, const JsonValue& ARoot, size_t ABaseLevel) {
     if (!ARoot.IsObject() && !ARoot.IsArray()) {
         AppendScalar(out, ARoot, Style::EscapeNonAscii);
-        return out;
+        return;
     }
     struct Frame {
         const JsonValue* Container;
@@ -171,11 +171,11 @@ template <typename Style> std::string WriteTree(const JsonValue& ARoot) {
         size_t Next;
     };
     std::vector<Frame> open;
-    Style::Open(out, ARoot.IsObject(), 0);
+    Style::Open(out, ARoot.IsObject(), ABaseLevel);
     open.push_back({&ARoot, ChildCount(ARoot), 0});
     while (!open.empty()) {
         Frame& frame = open.back();
-        const size_t level = open.size() - 1;
+        const size_t level = ABaseLevel + open.size() - 1;
         if (frame.Next == frame.Count) {
             const bool isObject = frame.Container->IsObject();
             open.pop_back();
@@ -203,17 +203,24 @@ template <typename Style> std::string WriteTree(const JsonValue& ARoot) {
             Style::AfterChild(out, index, frame.Count);
         }
     }
-    return out;
 }
 
 } // namespace
 
 std::string JsonCompactText(const JsonValue& AValue) {
-    return WriteTree<CompactStyle>(AValue);
+    std::string out;
+    WriteTree<CompactStyle>(out, AValue, 0);
+    return out;
 }
 
 std::string JsonIndentedText(const JsonValue& AValue) {
-    return WriteTree<IndentedStyle>(AValue);
+    std::string out;
+    WriteTree<IndentedStyle>(out, AValue, 0);
+    return out;
+}
+
+void AppendJsonIndentedText(std::string& AOut, const JsonValue& AValue, size_t ALevel) {
+    WriteTree<IndentedStyle>(AOut, AValue, ALevel);
 }
 
 std::string JsonQuotedString(std::string_view AText) {

@@ -19,6 +19,7 @@
 // their output is always valid UTF-8. Numbers are written as their text. Neither writer
 // recurses, so a tree of any depth can be written.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,11 @@ class JsonValue;
 
 std::string JsonCompactText(const JsonValue& AValue);
 std::string JsonIndentedText(const JsonValue& AValue);
+
+// Appends the indented form of AValue as it stands ALevel levels deep inside a larger text:
+// its nested lines are indented from there (the caller writes what precedes its first line).
+// For a text too large to be held as one tree.
+void AppendJsonIndentedText(std::string& AOut, const JsonValue& AValue, size_t ALevel);
 
 // A string as a compact JSON string, in quotation marks.
 std::string JsonQuotedString(std::string_view AText);

@@ -5,10 +5,9 @@
 
 #include "config/ConfigFindings.h"
 #include "config/ConfigPath.h"
+#include "config/ConfigWriter.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
-#include "platform/JsonValue.h"
-#include "platform/JsonWriter.h"
 #include "util/Utilities.h"
 
 #include <cstdio>
@@ -163,7 +162,7 @@ int Check(const TOptions& AOptions) {
 
     if (AOptions.Print) {
         // The text Save writes: the document's indented form, byte for byte.
-        if (!WriteAll(stdout, JsonIndentedText(*config.ToJSONObject()))) {
+        if (!WriteAll(stdout, TConfigWriter::Text(config))) {
             std::fprintf(stderr,
                          "%s: error: the file's text could not be written to standard "
                          "output\n",
