@@ -55,9 +55,15 @@ private:
 };
 
 // A file or folder that cannot be read or written; the message names the path and the OS reason.
+// ErrorCode() is the OS error code behind it (errno on Linux), 0 when there is none.
 class EFileError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EFileError(const std::string& AMessage, int AErrorCode = 0)
+        : Exception(AMessage), FErrorCode(AErrorCode) {}
+    int ErrorCode() const noexcept { return FErrorCode; }
+
+private:
+    int FErrorCode;
 };
 
 // Text that is not valid JSON. The message names where (line and column, both counted from 1,

@@ -19,7 +19,8 @@ std::string OSReason(int AErrorCode) {
 }
 
 [[noreturn]] void RaiseFileError(std::string_view AWhat, const std::string& APath, int AErrorCode) {
-    throw EFileError(Format("Cannot %s \"%s\": %s", {AWhat, APath, OSReason(AErrorCode)}));
+    throw EFileError(Format("Cannot %s \"%s\": %s", {AWhat, APath, OSReason(AErrorCode)}),
+                     AErrorCode);
 }
 
 // A file descriptor that is closed when it goes out of scope.

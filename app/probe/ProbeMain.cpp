@@ -3,9 +3,12 @@
 // message box to standard output and answers it with its first button, and reports each window
 // once it has been shown and painted:
 //
-//   korvex-syslog-config-probe DATADIR [--quit-when-shown] [--screenshots FOLDER]
+//   korvex-syslog-config-probe DATADIR [--quit-when-shown] [--save-when-shown]
+//                              [--screenshots FOLDER]
 //
-// --quit-when-shown ends the program once the main window is up; --screenshots renders the
+// Once the main window is shown it writes the notice of its bottom line, when there is one.
+// --quit-when-shown ends the program once the main window is up; --save-when-shown presses Save
+// first (so the window's own Save writes the file or reports why not); --screenshots renders the
 // pictures of Screenshots() into FOLDER and then ends it.
 
 #include "app/ConfigApplication.h"
@@ -14,6 +17,8 @@
 #include "ui/kit/MessageBox.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +33,7 @@ namespace {
 struct TProbeOptions {
     std::string DataDir;
     bool QuitWhenShown = false;
+    bool SaveWhenShown = false;
     std::optional<QString> ScreenshotFolder;
 };
 
@@ -76,6 +82,17 @@ private:
         std::fflush(stdout);
         if (widget->objectName() != QLatin1String("fmConfigMain"))
             return;
+        if (const auto* notice = widget->findChild<QLabel*>(QStringLiteral("lbNotice"));
+            notice != nullptr && notice->isVisible()) {
+            std::printf("notice: %s\n", notice->text().toUtf8().constData());
+            std::fflush(stdout);
+        }
+        if (FOptions.SaveWhenShown) {
+            if (auto* save = widget->findChild<QPushButton*>(QStringLiteral("btnSave")))
+                save->click();
+            QCoreApplication::quit();
+            return;
+        }
         if (FOptions.ScreenshotFolder && !TakeScreenshots(*widget, *FOptions.ScreenshotFolder))
             QCoreApplication::exit(EXIT_FAILURE);
         else if (FOptions.ScreenshotFolder || FOptions.QuitWhenShown)
@@ -93,6 +110,8 @@ std::optional<TProbeOptions> ParseOptions(const QStringList& AArguments) {
         const QString& argument = AArguments.at(i);
         if (argument == QLatin1String("--quit-when-shown"))
             options.QuitWhenShown = true;
+        else if (argument == QLatin1String("--save-when-shown"))
+            options.SaveWhenShown = true;
         else if (argument == QLatin1String("--screenshots") && i + 1 < AArguments.size())
             options.ScreenshotFolder = AArguments.at(++i);
         else if (!argument.startsWith(QLatin1String("--")) && !haveDataDir) {
@@ -113,7 +132,7 @@ int main(int argc, char* argv[]) {
     const std::optional<TProbeOptions> options = ParseOptions(QCoreApplication::arguments());
     if (!options) {
         std::fputs("usage: korvex-syslog-config-probe DATADIR [--quit-when-shown] "
-                   "[--screenshots FOLDER]\n",
+                   "[--save-when-shown] [--screenshots FOLDER]\n",
                    stderr);
         return 2;
     }
