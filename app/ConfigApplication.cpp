@@ -8,6 +8,8 @@ TConfigApplication::TConfigApplication(int& AArgc, char** AArgv) : QApplication(
     IgnoreWriteFailureSignals();
     setApplicationName(QStringLiteral("Korvex Syslog Server Config"));
     setOrganizationName(QStringLiteral("Velmora"));
+    // Names the installed desktop entry, whose icon and name the desktop shows for the window.
+    setDesktopFileName(QStringLiteral(KORVEX_APP_ID));
 }
 
 bool TConfigApplication::notify(QObject* AReceiver, QEvent* AEvent) {

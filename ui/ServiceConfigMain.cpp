@@ -8,11 +8,13 @@
 #include "platform/FileIO.h"
 #include "platform/Format.h"
 #include "ui/GridDataSources.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/MainWindowIcons.h"
 #include "ui/kit/ErrorHandling.h"
 #include "ui/kit/MessageBox.h"
 #include "ui/kit/WindowFont.h"
 #include "ui_ServiceConfigMain.h"
+#include "util/SaveAccess.h"
 
 #include <QFont>
 #include <QScreen>
@@ -77,6 +79,7 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     LoadListenerGrid(SyslogServerConfig->Listeners());
     LoadSinkGrid(SyslogServerConfig->Sinks());
     ui->pcConfig->setCurrentIndex(0);
+    UpdateSaveAccessNotice();
     // Last: filling the controls above ran their change handlers.
     FDirty = false;
 }
@@ -100,6 +103,28 @@ void TfmConfigMain::ApplyLook() {
     ui->pcConfig->setTabIcon(2, SinksIcon());
     ui->btnSave->setIcon(SaveIcon());
     ui->btnExit->setIcon(ExitIcon());
+    setWindowIcon(ApplicationIcon());
+}
+
+void TfmConfigMain::ShowNotice(const QString& AText, const QString& AToolTip) {
+    FSaveAccessNotice = false;
+    ui->lbNotice->setText(AText);
+    ui->lbNotice->setToolTip(AToolTip);
+    ui->lbNotice->setVisible(!AText.isEmpty());
+}
+
+void TfmConfigMain::UpdateSaveAccessNotice() {
+    const TSaveAccess access = CheckSaveAccess(ConfigFile);
+    if (access.Allowed()) {
+        if (FSaveAccessNotice)
+            ShowNotice({});
+        return;
+    }
+    const std::string advice = SaveAccessAdvice(ConfigFile, access.ErrorCode);
+    ShowNotice(QString::fromStdString(Format("Changes cannot be saved: %s: %s",
+                                             {access.Path, access.Reason})),
+               QString::fromStdString(advice));
+    FSaveAccessNotice = true;
 }
 
 void TfmConfigMain::showEvent(QShowEvent* AEvent) {
@@ -155,7 +180,17 @@ void TfmConfigMain::SaveConfig() {
 }
 
 void TfmConfigMain::btnSaveClick() {
-    SaveConfig();
+    try {
+        SaveConfig();
+    } catch (const EFileError& error) {
+        // A refusal for lack of access says how to get it; the text above it stays as it was.
+        const std::string advice = SaveAccessAdvice(ConfigFile, error.ErrorCode());
+        if (advice.empty())
+            throw;
+        throw EFileError(std::string(error.what()) + "\n" + advice, error.ErrorCode());
+    }
+    if (FSaveAccessNotice)
+        UpdateSaveAccessNotice();
     MessageDlg(this, QString::fromStdString(Format("Config saved to %s", {ConfigFile})),
                TMsgDlgType::Information, {TMsgDlgBtn::OK});
     FDirty = false;

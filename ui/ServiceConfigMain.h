@@ -32,6 +32,10 @@ public:
                            const std::string& ADataDir = TUtilities::CommonAppDataDir());
     ~TfmConfigMain() override;
 
+    // Shows AText as the one-line notice in the bottom strip, left of Save and Exit, with
+    // AToolTip (the whole story) on hover; an empty text hides the notice.
+    void ShowNotice(const QString& AText, const QString& AToolTip = {});
+
 protected:
     void showEvent(QShowEvent* AEvent) override;
 
@@ -52,6 +56,9 @@ private:
     void ServerConfigToControls();
     // The warning beside the threads edit, shown while the count it holds is below 1.
     void ShowThreadsWarning();
+    // The notice that changes cannot be saved, shown while the user may not write the file or
+    // its folder.
+    void UpdateSaveAccessNotice();
     void SaveConfig();
 
     void LoadListenerGrid(const TListenerConfigList& AList);
@@ -73,6 +80,8 @@ private:
     // True while the window holds changes that have not been saved.
     bool FDirty = false;
     bool FCentred = false;
+    // True while the notice is the one of UpdateSaveAccessNotice.
+    bool FSaveAccessNotice = false;
     // The grids' popup menus, children of the window.
     QMenu* ppmListeners = nullptr;
     QMenu* ppmSinks = nullptr;

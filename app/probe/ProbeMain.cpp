@@ -6,6 +6,7 @@
 //   korvex-syslog-config-probe DATADIR [--quit-when-shown] [--save-when-shown]
 //                              [--screenshots FOLDER]
 //
+// Once the main window is shown it writes the notice of its bottom line, when there is one.
 // --quit-when-shown ends the program once the main window is up; --save-when-shown presses the
 // window's Save button then and ends the program afterwards (a failed Save shows its message
 // box first); --screenshots renders the pictures of Screenshots() into FOLDER and then ends it.
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QLabel>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -80,6 +82,11 @@ private:
         std::fflush(stdout);
         if (widget->objectName() != QLatin1String("fmConfigMain"))
             return;
+        if (const auto* notice = widget->findChild<QLabel*>(QStringLiteral("lbNotice"));
+            notice != nullptr && notice->isVisible()) {
+            std::printf("notice: %s\n", notice->text().toUtf8().constData());
+            std::fflush(stdout);
+        }
         if (FOptions.SaveWhenShown) {
             auto* save = widget->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
             if (save == nullptr) {
