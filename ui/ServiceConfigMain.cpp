@@ -201,11 +201,12 @@ void TfmConfigMain::btnSaveClick() {
     FFileOnDisk = true;
     FUnknownKeysAccepted = true;
     // What the notices said about the file on disk is history once the window's version is there.
+    const bool hadFileNotice = !FFileNotice.Empty();
     FFileNotice = {};
-    if (FAccessNotice.Empty())
-        ShowNotices();
-    else
+    if (!FAccessNotice.Empty())
         UpdateSaveAccessNotice();
+    else if (hadFileNotice)
+        ShowNotices();
     MessageDlg(this, QString::fromStdString(Format("Config saved to %s", {ConfigFile})),
                TMsgDlgType::Information, {TMsgDlgBtn::OK});
     FDirty = false;
