@@ -2,11 +2,12 @@
 
 #include "config/ConfigFindings.h"
 #include "config/ConfigPath.h"
-#include "config/LoadErrorMessage.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Format.h"
+#include "ui/ConfigFileLoad.h"
+#include "ui/ConfigFileWatcher.h"
 #include "ui/GridDataSources.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/MainWindowIcons.h"
@@ -29,20 +30,6 @@ constexpr int CLogLevelCount = 6;
 constexpr int CSingleMsgQueueItem = 0;
 constexpr int COnePerListenerItem = 1;
 
-// Loads the document; an error that does not name the file is raised again with the file's
-// path and the place in it, the model's own error kept as its nested exception.
-void LoadConfigFile(TSyslogServerConfig& AConfig) {
-    try {
-        AConfig.Load();
-    } catch (const Exception& error) {
-        const std::string message =
-            LoadErrorMessage(ConfigFile, AConfig.LoadErrorPlace(), error.what());
-        if (message == error.what())
-            throw;
-        std::throw_with_nested(Exception(message));
-    }
-}
-
 } // namespace
 
 TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
@@ -56,10 +43,14 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
     // A path that cannot be examined is an error: showing the defaults then would pass off an
     // unreadable configuration as an empty one.
-    if (FileExistsOrRaise(ConfigFile))
+    FFileOnDisk = FileExistsOrRaise(ConfigFile);
+    if (FFileOnDisk)
         LoadConfigFile(*SyslogServerConfig);
     else
         SyslogServerConfig->ExpectNoFile();
+    FWatcher = new TConfigFileWatcher(QString::fromStdString(ConfigFile), this);
+    connect(FWatcher, &TConfigFileWatcher::Changed, this,
+            EventHandler(this, &TfmConfigMain::ConfigFileChangedOnDisk));
 
     connect(ui->btnSave, &QPushButton::clicked, this,
             EventHandler(this, &TfmConfigMain::btnSaveClick));
@@ -107,7 +98,6 @@ void TfmConfigMain::ApplyLook() {
 }
 
 void TfmConfigMain::ShowNotice(const QString& AText, const QString& AToolTip) {
-    FSaveAccessNotice = false;
     ui->lbNotice->setText(AText);
     ui->lbNotice->setToolTip(AToolTip);
     ui->lbNotice->setVisible(!AText.isEmpty());
@@ -116,15 +106,30 @@ void TfmConfigMain::ShowNotice(const QString& AText, const QString& AToolTip) {
 void TfmConfigMain::UpdateSaveAccessNotice() {
     const TSaveAccess access = CheckSaveAccess(ConfigFile);
     if (access.Allowed()) {
-        if (FSaveAccessNotice)
-            ShowNotice({});
+        // A notice someone else put up stays.
+        if (FAccessNotice.Empty())
+            return;
+        FAccessNotice = {};
+    } else {
+        FAccessNotice = {QString::fromStdString(Format("Changes cannot be saved: %s: %s",
+                                                       {access.Path, access.Reason})),
+                         QString::fromStdString(SaveAccessAdvice(ConfigFile, access.ErrorCode))};
+    }
+    ShowNotices();
+}
+
+void TfmConfigMain::ShowNotices() {
+    // Lack of access is the standing condition that decides what the window can do at all; the
+    // news about the file is one look away.
+    if (FAccessNotice.Empty()) {
+        ShowNotice(FFileNotice.Text, FFileNotice.ToolTip);
         return;
     }
-    const std::string advice = SaveAccessAdvice(ConfigFile, access.ErrorCode);
-    ShowNotice(QString::fromStdString(Format("Changes cannot be saved: %s: %s",
-                                             {access.Path, access.Reason})),
-               QString::fromStdString(advice));
-    FSaveAccessNotice = true;
+    QString toolTip = FAccessNotice.ToolTip;
+    if (!FFileNotice.Empty())
+        toolTip += QStringLiteral("\n\n") + FFileNotice.Text + QStringLiteral("\n") +
+                   FFileNotice.ToolTip;
+    ShowNotice(FAccessNotice.Text, toolTip);
 }
 
 void TfmConfigMain::showEvent(QShowEvent* AEvent) {
@@ -148,7 +153,7 @@ void TfmConfigMain::ServerConfigToControls() {
                                                                       : COnePerListenerItem);
 }
 
-void TfmConfigMain::SaveConfig() {
+void TfmConfigMain::SaveConfig(bool AReplaceChanges) {
     TSyslogServerConfig& document = *SyslogServerConfig;
     // A level outside the list (from a hand-edited file) shows no selection; it is kept as it
     // was read rather than replaced by the list's "no selection".
@@ -176,12 +181,16 @@ void TfmConfigMain::SaveConfig() {
             throw EInvalidCast();
     }
 
-    document.Save();
+    if (AReplaceChanges)
+        document.SaveReplacingChanges();
+    else
+        document.Save();
 }
 
 void TfmConfigMain::btnSaveClick() {
     try {
-        SaveConfig();
+        if (!SaveWithConsent())
+            return;
     } catch (const EFileError& error) {
         // A refusal for lack of access says how to get it; the text above it stays as it was.
         const std::string advice = SaveAccessAdvice(ConfigFile, error.ErrorCode());
@@ -189,8 +198,15 @@ void TfmConfigMain::btnSaveClick() {
             throw;
         throw EFileError(std::string(error.what()) + "\n" + advice, error.ErrorCode());
     }
-    if (FSaveAccessNotice)
+    FFileOnDisk = true;
+    FUnknownKeysAccepted = true;
+    // What the notices said about the file on disk is history once the window's version is there.
+    const bool hadFileNotice = !FFileNotice.Empty();
+    FFileNotice = {};
+    if (!FAccessNotice.Empty())
         UpdateSaveAccessNotice();
+    else if (hadFileNotice)
+        ShowNotices();
     MessageDlg(this, QString::fromStdString(Format("Config saved to %s", {ConfigFile})),
                TMsgDlgType::Information, {TMsgDlgBtn::OK});
     FDirty = false;

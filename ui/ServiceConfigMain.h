@@ -3,8 +3,11 @@
 // The main window: the server settings on the first tab, the listener and sink grids on the
 // other two, Save and Exit. It builds the path of the configuration file, creates the process's
 // one configuration document, loads the file when there is one, and holds the whole edit until
-// Save writes it back.
+// Save writes it back. Save asks first when another program changed the file since, or when it
+// would drop settings the editor does not know; while the window holds no unsaved changes, a
+// change on disk is read into it (ServiceConfigMainDisk.cpp).
 
+#include "ui/NoticeText.h"
 #include "util/Utilities.h"
 
 #include <QWidget>
@@ -21,6 +24,8 @@ class TListenerConfigList;
 class TSinkConfigList;
 class TListenerGridDataSource;
 class TSinkGridDataSource;
+class TConfigFileWatcher;
+enum class TDiskChange;
 
 class TfmConfigMain : public QWidget {
     Q_OBJECT
@@ -59,7 +64,22 @@ private:
     // The notice that changes cannot be saved, shown while the user may not write the file or
     // its folder.
     void UpdateSaveAccessNotice();
-    void SaveConfig();
+    // Shows the notices the window keeps: the one on save access holds the strip while there is
+    // one, with the one about the file on disk added to its tooltip; else the latter shows.
+    void ShowNotices();
+    // Copies the controls into the document and saves it; AReplaceChanges: without the check
+    // that the file is still the one the document read or wrote.
+    void SaveConfig(bool AReplaceChanges);
+
+    // The save flow's questions (ServiceConfigMainDisk.cpp). False when the user said No and
+    // nothing was written.
+    bool SaveWithConsent();
+    bool AskReplaceChangedFile();
+    bool AskDropUnknownKeys();
+    TDiskChange CurrentDiskChange() const;
+    // The watcher's report: the file on disk may have changed.
+    void ConfigFileChangedOnDisk();
+    void ShowFileNotice(const TNoticeText& ANotice);
 
     void LoadListenerGrid(const TListenerConfigList& AList);
     void ClearListenerGrid();
@@ -80,8 +100,17 @@ private:
     // True while the window holds changes that have not been saved.
     bool FDirty = false;
     bool FCentred = false;
-    // True while the notice is the one of UpdateSaveAccessNotice.
-    bool FSaveAccessNotice = false;
+    // The notice of UpdateSaveAccessNotice, empty while saving is allowed.
+    TNoticeText FAccessNotice;
+    // The last notice about the file on disk; cleared by a Save.
+    TNoticeText FFileNotice;
+    // True while the document stands for a file that exists (it was read or saved).
+    bool FFileOnDisk = false;
+    // True once the user agreed that Save drops the settings the document read but does not
+    // know, or a Save dropped them; asked once per document.
+    bool FUnknownKeysAccepted = false;
+    // A child of the window.
+    TConfigFileWatcher* FWatcher = nullptr;
     // The grids' popup menus, children of the window.
     QMenu* ppmListeners = nullptr;
     QMenu* ppmSinks = nullptr;

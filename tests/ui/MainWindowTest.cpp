@@ -178,25 +178,37 @@ void MainWindowTest::unknownLogLevelIsShownUnselectedAndKept() {
 void MainWindowTest::saveWritesTheWholeDocument_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("no file and no folders: the defaults") << QString() << CDefaultFile;
+    // The first Save of a file with a key the editor does not know asks before dropping it.
+    QTest::addColumn<QString>("firstQuestion");
+    QTest::newRow("no file and no folders: the defaults") << QString() << CDefaultFile << QString();
     QTest::newRow("every kind of entry, Elasticsearch sink in its place")
-        << CEveryKind << FixtureBytes(CEveryKindSaved);
+        << CEveryKind << FixtureBytes(CEveryKindSaved)
+        << u"The file holds settings this editor does not know: comment. Saving removes them. "
+           u"Save anyway?"_s;
 }
 
 void MainWindowTest::saveWritesTheWholeDocument() {
     QFETCH(QString, fixture);
     QFETCH(QByteArray, expected);
+    QFETCH(QString, firstQuestion);
     ConfigFolder folder;
     if (!fixture.isEmpty())
         folder.WriteConfig(FixtureBytes(fixture));
     MessageBoxRecorder boxes;
     MainWindowDriver window(folder);
+    const int questions = firstQuestion.isEmpty() ? 0 : 1;
 
     // Save is there also without a change, and saving twice rebuilds the lists, not adds to them.
     for (int round = 1; round <= 2; ++round) {
         window.Click(QStringLiteral("btnSave"));
         QCOMPARE(folder.ReadConfig(), expected);
-        QCOMPARE(boxes.Shown().size(), round);
+        QCOMPARE(boxes.Shown().size(), round + questions);
+        if (questions > 0) {
+            QCOMPARE(boxes.Shown().first().Text, firstQuestion);
+            QCOMPARE(boxes.Shown().first().Type, TMsgDlgType::Information);
+            QCOMPARE(boxes.Shown().first().Buttons,
+                     (QList<TMsgDlgBtn>{TMsgDlgBtn::Yes, TMsgDlgBtn::No}));
+        }
         const TShownMessage& shown = boxes.Shown().last();
         QCOMPARE(shown.Text, QStringLiteral("Config saved to ") + folder.ConfigPath());
         QCOMPARE(shown.Type, TMsgDlgType::Information);
@@ -204,7 +216,7 @@ void MainWindowTest::saveWritesTheWholeDocument() {
     }
     window.Click(QStringLiteral("btnExit"));
     QVERIFY(!window.Window().isVisible());
-    QCOMPARE(boxes.Shown().size(), 2);
+    QCOMPARE(boxes.Shown().size(), 2 + questions);
 }
 
 void MainWindowTest::editsReachTheFile_data() {
@@ -450,15 +462,22 @@ void MainWindowTest::failedSaveShowsTheErrorAndKeepsTheChanges() {
 
     {
         std::optional<FileSizeLimit> limit;
-        if (failure == int(SaveFailure::WriteFails))
+        if (failure == int(SaveFailure::WriteFails)) {
             limit.emplace(16);
+            boxes.QueueAnswer(TMsgDlgBtn::Yes); // the fixture's unknown key may be dropped
+        }
         window.Click(QStringLiteral("btnSave"));
     }
-    QCOMPARE(boxes.Shown().size(), 1);
-    QCOMPARE(boxes.Shown().first().Type, TMsgDlgType::Error);
-    QVERIFY2(boxes.Shown().first().Text.contains(QStringLiteral("Velmora")),
-             qPrintable(boxes.Shown().first().Text));
-    QVERIFY(!boxes.Shown().first().Text.startsWith(QStringLiteral("Config saved")));
+    // The every-kind fixture holds a key the editor does not know: asked about first.
+    const int asked = failure == int(SaveFailure::WriteFails) ? 1 : 0;
+    if (asked > 0)
+        QVERIFY(boxes.Shown().first().Text.startsWith(
+            u"The file holds settings this editor does not know: "_s));
+    QCOMPARE(boxes.Shown().size(), 1 + asked);
+    const TShownMessage& error = boxes.Shown().at(asked);
+    QCOMPARE(error.Type, TMsgDlgType::Error);
+    QVERIFY2(error.Text.contains(QStringLiteral("Velmora")), qPrintable(error.Text));
+    QVERIFY(!error.Text.startsWith(QStringLiteral("Config saved")));
     QVERIFY(window.Window().isVisible());
 
     // What stood there before is untouched, and nothing is left beside it.

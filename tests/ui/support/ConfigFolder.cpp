@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <stdexcept>
 
 ConfigFolder::ConfigFolder() {
@@ -29,6 +30,29 @@ void ConfigFolder::WriteConfig(const QByteArray& ABytes) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(ABytes) != ABytes.size())
         throw std::runtime_error("cannot write the configuration file");
+}
+
+void ConfigFolder::ReplaceConfig(const QByteArray& ABytes) const {
+    if (!QDir().mkpath(SvcFolder()))
+        throw std::runtime_error("cannot create the configuration folder");
+    const QString temporary = SvcFolder() + QStringLiteral("/.outside-save.tmp");
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(ABytes) != ABytes.size() || !file.flush())
+        throw std::runtime_error("cannot write the replacement file");
+    file.close();
+    if (::rename(QFile::encodeName(temporary).constData(),
+                 QFile::encodeName(ConfigPath()).constData()) != 0)
+        throw std::runtime_error("cannot rename the replacement file");
+}
+
+void ConfigFolder::RemoveConfig() const {
+    if (!QFile::remove(ConfigPath()))
+        throw std::runtime_error("cannot remove the configuration file");
+}
+
+QString ConfigFolder::BackupPath() const {
+    return ConfigPath() + QStringLiteral(".bak");
 }
 
 QByteArray ConfigFolder::ReadConfig() const {

@@ -18,8 +18,14 @@ public:
     QString ConfigPath() const;
     QString SvcFolder() const;
 
-    // Creates the folders and writes ABytes as the configuration file.
+    // Creates the folders and writes ABytes as the configuration file, in place when it exists.
     void WriteConfig(const QByteArray& ABytes) const;
+    // Writes ABytes to a new file beside the configuration file and renames it over that one,
+    // as careful programs save: a new file at the same name.
+    void ReplaceConfig(const QByteArray& ABytes) const;
+    void RemoveConfig() const;
+    // The backup a Save keeps of the file it replaced.
+    QString BackupPath() const;
     // The configuration file's bytes; fails the test's QVERIFY when it cannot be read.
     QByteArray ReadConfig() const;
     bool ConfigExists() const;

@@ -5,6 +5,8 @@ MessageBoxRecorder::MessageBoxRecorder(std::optional<TMsgDlgBtn> AFallback)
     FPrevious = SetMessageDlgAnswerer(
         [this](const QString& AText, TMsgDlgType AType, const QList<TMsgDlgBtn>& AButtons) {
             FShown.append({AText, AType, AButtons});
+            if (FWhileShown)
+                FWhileShown(AText);
             if (!FAnswers.isEmpty())
                 return FAnswers.takeFirst();
             return FFallback.value_or(AButtons.first());

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct TShownMessage {
@@ -26,6 +27,11 @@ public:
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
     void QueueAnswer(TMsgDlgBtn AAnswer) { FAnswers.append(AAnswer); }
+    // Runs AAction with the text of every box shown, before it is answered: what else happens
+    // while a question is open.
+    void WhileShown(std::function<void(const QString& AText)> AAction) {
+        FWhileShown = std::move(AAction);
+    }
     const QList<TShownMessage>& Shown() const noexcept { return FShown; }
     // The texts of the boxes shown, in order.
     QStringList Texts() const;
@@ -36,4 +42,5 @@ private:
     QList<TShownMessage> FShown;
     QList<TMsgDlgBtn> FAnswers;
     std::optional<TMsgDlgBtn> FFallback;
+    std::function<void(const QString&)> FWhileShown;
 };

@@ -1,0 +1,89 @@
+#include "ui/DiskChangeTexts.h"
+
+#include "platform/Format.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+constexpr size_t CNamedKeys = 5;
+
+QString Text(const std::string& AText) {
+    return QString::fromStdString(AText);
+}
+
+// The file's own name: the notice line is short, its tooltip names the whole path.
+std::string FileName(const std::string& APath) {
+    return QFileInfo(QString::fromStdString(APath)).fileName().toStdString();
+}
+
+} // namespace
+
+QString ReplaceChangedFileQuestion(const std::string& APath, TDiskChange AChange) {
+    switch (AChange) {
+    case TDiskChange::Removed:
+        return Text(Format("%s was removed by another program after it was opened. Write it "
+                           "again with the window's configuration?",
+                           {APath}));
+    case TDiskChange::Created:
+        return Text(Format("%s was created by another program after the window opened without "
+                           "it. Replace it with the window's configuration?",
+                           {APath}));
+    case TDiskChange::Changed:
+        break;
+    }
+    return Text(Format("%s was changed by another program after it was opened. Replace it with "
+                       "the window's configuration?",
+                       {APath}));
+}
+
+QString DropUnknownKeysQuestion(const std::vector<std::string>& AKeys, size_t ACount) {
+    const size_t named = std::min({AKeys.size(), ACount, CNamedKeys});
+    std::string names;
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            names += ", ";
+        names += AKeys[i];
+    }
+    if (ACount > named)
+        names += Format(" and %u more", {ACount - named});
+    return Text(Format("The file holds settings this editor does not know: %s. Saving removes "
+                       "them. Save anyway?",
+                       {names}));
+}
+
+TNoticeText ReloadedNotice(const std::string& APath, const QString& ATime) {
+    return {Text(Format("Reloaded at %s: %s was changed by another program",
+                        {ATime.toStdString(), FileName(APath)})),
+            Text(Format("%s was changed by another program and has been read again: the window "
+                        "shows what the collector will read.",
+                        {APath}))};
+}
+
+TNoticeText NotReloadedNotice(const std::string& APath, const QString& ATime,
+                              const std::string& AReason) {
+    return {Text(Format("Not reloaded at %s: %s was changed but cannot be read",
+                        {ATime.toStdString(), FileName(APath)})),
+            Text(Format("%s\nThe window still shows what it held before; it reads the file again "
+                        "when the file next changes. Save asks before replacing it.",
+                        {AReason}))};
+}
+
+TNoticeText RemovedNotice(const std::string& APath, const QString& ATime) {
+    return {Text(Format("At %s another program removed %s; the window keeps its configuration",
+                        {ATime.toStdString(), FileName(APath)})),
+            Text(Format("%s was removed by another program. The window still shows what it "
+                        "held; Save asks before writing it again.",
+                        {APath}))};
+}
+
+TNoticeText ChangedWhileEditingNotice(const std::string& APath, const QString& ATime) {
+    return {Text(Format("At %s another program changed %s; Save asks before replacing it",
+                        {ATime.toStdString(), FileName(APath)})),
+            Text(Format("%s was changed by another program while the window holds unsaved "
+                        "changes, so it was not read again. Save asks whether to replace it with "
+                        "the window's configuration; Exit without saving keeps the other "
+                        "program's version.",
+                        {APath}))};
+}

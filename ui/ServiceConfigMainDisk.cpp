@@ -1,0 +1,128 @@
+// The main window and the file on disk: the questions Save asks before it replaces another
+// program's change or drops settings the editor does not know, and the reload of a file changed
+// while the window holds nothing unsaved.
+
+#include "ui/ServiceConfigMain.h"
+
+#include "config/ServerConfig.h"
+#include "platform/Errors.h"
+#include "platform/FileIO.h"
+#include "ui/ConfigFileLoad.h"
+#include "ui/ConfigFileWatcher.h"
+#include "ui/DiskChangeTexts.h"
+#include "ui/kit/MessageBox.h"
+
+#include <QApplication>
+#include <QTime>
+#include <exception>
+#include <memory>
+
+namespace {
+
+QString TimeNow() {
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
+bool TfmConfigMain::SaveWithConsent() {
+    // Whose version wins comes first: after a No nothing else matters.
+    bool replaceChanges = false;
+    if (SyslogServerConfig->ChangedOnDisk()) {
+        if (!AskReplaceChangedFile())
+            return false;
+        replaceChanges = true;
+    }
+    if (!AskDropUnknownKeys())
+        return false;
+    try {
+        SaveConfig(replaceChanges);
+    } catch (const EFileChangedError&) {
+        // Changed in the moment between the check above and the write; nothing was written.
+        if (!AskReplaceChangedFile())
+            return false;
+        SaveConfig(true);
+    }
+    return true;
+}
+
+TDiskChange TfmConfigMain::CurrentDiskChange() const {
+    const bool fileNow = FileExists(ConfigFile);
+    if (FFileOnDisk && !fileNow)
+        return TDiskChange::Removed;
+    if (!FFileOnDisk && fileNow)
+        return TDiskChange::Created;
+    return TDiskChange::Changed;
+}
+
+bool TfmConfigMain::AskReplaceChangedFile() {
+    return MessageDlg(this, ReplaceChangedFileQuestion(ConfigFile, CurrentDiskChange()),
+                      TMsgDlgType::Information,
+                      {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
+}
+
+bool TfmConfigMain::AskDropUnknownKeys() {
+    const TSyslogServerConfig& document = *SyslogServerConfig;
+    if (FUnknownKeysAccepted || document.UnknownKeyCount() == 0)
+        return true;
+    FUnknownKeysAccepted =
+        MessageDlg(this,
+                   DropUnknownKeysQuestion(document.UnknownKeys(), document.UnknownKeyCount()),
+                   TMsgDlgType::Information, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
+    return FUnknownKeysAccepted;
+}
+
+void TfmConfigMain::ShowFileNotice(const TNoticeText& ANotice) {
+    FFileNotice = ANotice;
+    ShowNotices();
+}
+
+void TfmConfigMain::ConfigFileChangedOnDisk() {
+    // An editor dialog or a question is open over the window: the lists it works on, or the
+    // answer it waits for, must not change under it.
+    if (QApplication::activeModalWidget() != nullptr) {
+        FWatcher->CheckAgainLater();
+        return;
+    }
+    try {
+        // Also false after the window's own Save: the document remembers what it wrote.
+        if (!SyslogServerConfig->ChangedOnDisk())
+            return;
+    } catch (const std::exception& error) {
+        ShowFileNotice(NotReloadedNotice(ConfigFile, TimeNow(), error.what()));
+        return;
+    }
+    if (FDirty) {
+        ShowFileNotice(ChangedWhileEditingNotice(ConfigFile, TimeNow()));
+        return;
+    }
+
+    // Read into a document of its own, so that a file caught half-written by an editor leaves
+    // the window and its document as they were.
+    std::unique_ptr<TSyslogServerConfig> document;
+    try {
+        if (!FileExistsOrRaise(ConfigFile)) {
+            // Kept rather than replaced by the defaults: the window's copy may be the only one.
+            ShowFileNotice(RemovedNotice(ConfigFile, TimeNow()));
+            return;
+        }
+        document = std::make_unique<TSyslogServerConfig>(ConfigFile);
+        LoadConfigFile(*document);
+    } catch (const std::exception& error) {
+        ShowFileNotice(NotReloadedNotice(ConfigFile, TimeNow(), error.what()));
+        return;
+    }
+
+    SyslogServerConfig = std::move(document);
+    FFileOnDisk = true;
+    FUnknownKeysAccepted = false;
+    ServerConfigToControls();
+    LoadListenerGrid(SyslogServerConfig->Listeners());
+    LoadSinkGrid(SyslogServerConfig->Sinks());
+    // Filling the controls ran their change handlers.
+    FDirty = false;
+    FFileNotice = ReloadedNotice(ConfigFile, TimeNow());
+    // The new file may belong to someone else now.
+    UpdateSaveAccessNotice();
+    ShowNotices();
+}
