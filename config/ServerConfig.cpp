@@ -15,19 +15,9 @@
 std::string ConfigFile;
 std::unique_ptr<TSyslogServerConfig> SyslogServerConfig;
 
-namespace {
-
-constexpr int32_t kDefaultLogLevel = 4;
-constexpr int32_t kDefaultQueueManagerThreads = 1;
-
-} // namespace
-
 // --- TSyslogServerConfig -----------------------------------------------------------------------
 
-TSyslogServerConfig::TSyslogServerConfig(const std::string& AConfigFile)
-    : FLogLevel(kDefaultLogLevel), FQueueManagerThreads(kDefaultQueueManagerThreads),
-      FSingleMsgQueue(false), FSinks(std::make_unique<TSinkConfigList>()),
-      FListeners(std::make_unique<TListenerConfigList>()) {
+TSyslogServerConfig::TSyslogServerConfig(const std::string& AConfigFile) {
     ConfigFile = AConfigFile;
 }
 
@@ -91,8 +81,8 @@ std::unique_ptr<JsonObject> TSyslogServerConfig::ToJSONObject() const {
 
 void TSyslogServerConfig::FromJSONObject(const JsonValue& AValue) {
     const JsonObject& object = AsObjectOrRaise(AValue);
-    ReadIntegerField(object, "logLevel", kDefaultLogLevel, FLogLevel);
-    ReadIntegerField(object, "queueManagerThreads", kDefaultQueueManagerThreads,
+    ReadIntegerField(object, "logLevel", DefaultLogLevel, FLogLevel);
+    ReadIntegerField(object, "queueManagerThreads", DefaultQueueManagerThreads,
                      FQueueManagerThreads);
     ReadFalseFlagField(object, "singleMsgQueue", FSingleMsgQueue);
     FListeners->Clear();

@@ -18,9 +18,6 @@ const char* const DirValue = "Dir";
 const char* const SizeValue = "Size";
 const char* const RetentionValue = "Retention";
 
-constexpr int32_t DefaultFileSizeKb = 1024;
-constexpr int32_t DefaultRetentionDays = 7;
-
 QString Trimmed(const QString& AText) {
     return QString::fromStdString(Trim(AText.toStdString()));
 }
@@ -64,8 +61,10 @@ TfmFileSinkConfigEdit::~TfmFileSinkConfigEdit() = default;
 
 void TfmFileSinkConfigEdit::LoadRememberedValues() {
     ui->ebDirectory->setText(RememberedText(FormKey, DirValue));
-    ui->neFileSize->SetValue(RememberedInteger(FormKey, SizeValue, DefaultFileSizeKb));
-    ui->neFileRetention->SetValue(RememberedInteger(FormKey, RetentionValue, DefaultRetentionDays));
+    ui->neFileSize->SetValue(
+        RememberedInteger(FormKey, SizeValue, TFileSinkConfig::DefaultFileSizeKb));
+    ui->neFileRetention->SetValue(
+        RememberedInteger(FormKey, RetentionValue, TFileSinkConfig::DefaultRetentionDays));
 }
 
 void TfmFileSinkConfigEdit::SaveRememberedValues() {

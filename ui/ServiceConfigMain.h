@@ -5,6 +5,7 @@
 // one configuration document, loads the file when there is one, and holds the whole edit until
 // Save writes it back.
 
+#include "ui/kit/MainWindow.h"
 #include "util/Utilities.h"
 
 #include <QWidget>
@@ -17,8 +18,6 @@ class fmConfigMain;
 
 class QMenu;
 class TFileSinkConfig;
-class TListenerConfigList;
-class TSinkConfigList;
 class TListenerGridDataSource;
 class TSinkGridDataSource;
 
@@ -52,14 +51,7 @@ private:
     void ServerConfigToControls();
     void SaveConfig();
 
-    void LoadListenerGrid(const TListenerConfigList& AList);
-    void ClearListenerGrid();
-    void LoadSinkGrid(const TSinkConfigList& AList);
-    void ClearSinkGrid();
-    // The data sources attached to the grids from construction to destruction; the grid commands
-    // change their lists.
-    TListenerGridDataSource& ListenerDataSource() const;
-    TSinkGridDataSource& SinkDataSource() const;
+    void LoadGrids();
 
     void ApplyLook();
     void SetUpPopupMenus();
@@ -67,6 +59,8 @@ private:
     // null.
     std::unique_ptr<TFileSinkConfig> EditFileSink(const TFileSinkConfig& ASink);
 
+    // The window the editor dialogs open over, from the start of construction to the end.
+    const TRegisteredMainWindow FRegistration{*this};
     const std::unique_ptr<Ui::fmConfigMain> ui;
     // True while the window holds changes that have not been saved.
     bool FDirty = false;
@@ -75,6 +69,9 @@ private:
     QMenu* ppmListeners = nullptr;
     QMenu* ppmSinks = nullptr;
     QMenu* ppmiNewSink = nullptr; // the "New" submenu of ppmSinks
+    // The grids' data sources, children of their views; the grid commands change their lists.
+    TListenerGridDataSource* FListenerSource = nullptr;
+    TSinkGridDataSource* FSinkSource = nullptr;
 };
 
 // The main window of the running program, set while it exists; not its owner.
