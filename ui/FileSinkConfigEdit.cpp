@@ -8,8 +8,10 @@
 #include "ui/kit/RememberedValues.h"
 #include "ui_FileSinkConfigEdit.h"
 
+#include <QAction>
 #include <QFileInfo>
-#include <QToolButton>
+#include <QKeySequence>
+#include <QLineEdit>
 
 namespace {
 
@@ -46,10 +48,13 @@ TfmFileSinkConfigEdit::TfmFileSinkConfigEdit(QWidget* AOwner, const TFileSinkCon
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
     palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
     ui->ebDirectory->setPalette(palette);
-    ui->ebDirectory->SetButtonIcon(FolderIcon());
-    ui->ebDirectory->Button()->setToolTip(QStringLiteral("Browse For Folder (F4)"));
-    connect(ui->ebDirectory, &TButtonEdit::ButtonClick, this,
-            &TfmFileSinkConfigEdit::ebDirectoryButtonClick);
+    QAction* browse = ui->ebDirectory->addAction(FolderIcon(), QLineEdit::TrailingPosition);
+    browse->setObjectName(QStringLiteral("actBrowseForFolder"));
+    browse->setToolTip(QStringLiteral("Browse For Folder (F4)"));
+    // F4 and Alt+Down open a picker in every edit of this kind (the keypad's arrow included).
+    browse->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence(Qt::AltModifier | Qt::Key_Down)});
+    browse->setShortcutContext(Qt::WidgetShortcut);
+    connect(browse, &QAction::triggered, this, &TfmFileSinkConfigEdit::ebDirectoryButtonClick);
 
     if (AConfig != nullptr)
         ConfigToControls();
