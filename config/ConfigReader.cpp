@@ -1,6 +1,6 @@
 #include "config/ConfigReader.h"
 
-#include "config/SinkConfigFromJSON.h"
+#include "config/ServerConfig.h"
 #include "platform/Errors.h"
 
 #include <new>
@@ -129,7 +129,7 @@ bool TConfigReader::Element(std::unique_ptr<JsonValue> AElement, size_t ALine) {
             staged.Listeners.push_back(std::move(record));
             staged.ListenerLines.push_back(ALine);
         } else {
-            std::unique_ptr<TBaseSinkConfig> record = SinkConfigFromJSONObject(*AElement);
+            std::unique_ptr<TBaseSinkConfig> record = TBaseSinkConfig::CreateFromJSONObject(*AElement);
             AddUnknownKeys(*AElement, list, index,
                            dynamic_cast<const TFileSinkConfig*>(record.get()) != nullptr
                                ? kFileSinkKeys

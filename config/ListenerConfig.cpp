@@ -2,22 +2,7 @@
 #include "config/ServerConfig.h"
 #include "platform/JsonWriter.h"
 
-namespace {
-
-constexpr uint16_t kDefaultPort = 514;
-constexpr uint16_t kDefaultTLSPort = 5140;
-
-} // namespace
-
 // --- TListenerConfig ---------------------------------------------------------------------------
-
-TListenerConfig::TListenerConfig()
-    : FNIC("127.0.0.1"), FUDPPort(kDefaultPort), FTCPPort(kDefaultPort), FTLSPort(kDefaultTLSPort) {
-}
-
-TListenerConfig::TListenerConfig(const TListenerConfig& AListenerConfig)
-    : FNIC(AListenerConfig.FNIC), FUDPPort(AListenerConfig.FUDPPort),
-      FTCPPort(AListenerConfig.FTCPPort), FTLSPort(AListenerConfig.FTLSPort) {}
 
 std::string TListenerConfig::AsJSONString() const {
     return JsonCompactText(*ToJSONObject());
@@ -40,9 +25,9 @@ std::unique_ptr<JsonObject> TListenerConfig::ToJSONObject() const {
 void TListenerConfig::FromJSONObject(const JsonValue& AValue) {
     const JsonObject& object = AsObjectOrRaise(AValue);
     ReadTextField(object, "nic", FNIC);
-    ReadListenerPortField(object, "udpPort", kDefaultPort, FUDPPort);
-    ReadListenerPortField(object, "tcpPort", kDefaultPort, FTCPPort);
-    ReadListenerPortField(object, "tlsPort", kDefaultTLSPort, FTLSPort);
+    ReadListenerPortField(object, "udpPort", DefaultUDPPort, FUDPPort);
+    ReadListenerPortField(object, "tcpPort", DefaultTCPPort, FTCPPort);
+    ReadListenerPortField(object, "tlsPort", DefaultTLSPort, FTLSPort);
 }
 
 std::unique_ptr<TListenerConfig>
@@ -52,75 +37,17 @@ TListenerConfig::GetFromJSONString(const std::string& AJSONString) {
     return record;
 }
 
+std::unique_ptr<TListenerConfig> TListenerConfig::CreateFromJSONObject(const JsonValue& AValue) {
+    auto record = std::make_unique<TListenerConfig>();
+    record->FromJSONObject(AsObjectOrRaise(AValue));
+    return record;
+}
+
 // --- TListenerConfigList -----------------------------------------------------------------------
 
-TListenerConfigList::TListenerConfigList(const TListenerConfigList* AListenerConfigList) {
-    if (AListenerConfigList == nullptr)
-        return;
-    FList.reserve(AListenerConfigList->FList.size());
-    for (const auto& record : AListenerConfigList->FList)
-        FList.push_back(std::make_unique<TListenerConfig>(*record));
-}
-
-TListenerConfigList::TListenerConfigList(const TListenerConfigList& AListenerConfigList)
-    : TListenerConfigList(&AListenerConfigList) {}
-
-int32_t TListenerConfigList::Count() const noexcept {
-    return static_cast<int32_t>(FList.size());
-}
-
-TListenerConfig& TListenerConfigList::ListenerConfig(int32_t AIndex) const {
-    CheckListIndex(FList, AIndex);
-    return *FList[static_cast<size_t>(AIndex)];
-}
-
-void TListenerConfigList::SetListenerConfig(int32_t AIndex,
-                                            std::unique_ptr<TListenerConfig> AValue) {
-    CheckListIndex(FList, AIndex);
-    CheckListRecord(AValue);
-    FList[static_cast<size_t>(AIndex)] = std::move(AValue);
-}
-
-void TListenerConfigList::Add(std::unique_ptr<TListenerConfig> AValue) {
-    CheckListRecord(AValue);
-    FList.push_back(std::move(AValue));
-}
-
-void TListenerConfigList::Delete(int32_t AIndex) {
-    CheckListIndex(FList, AIndex);
-    FList.erase(FList.begin() + AIndex);
-}
-
-void TListenerConfigList::Clear() noexcept {
-    FList.clear();
-}
-
-std::unique_ptr<JsonArray> TListenerConfigList::ToJSONArray() const {
-    std::vector<std::unique_ptr<JsonValue>> items;
-    items.reserve(FList.size());
-    for (const auto& record : FList)
-        items.push_back(record->ToJSONObject());
-    return std::make_unique<JsonArray>(std::move(items));
-}
-
-void TListenerConfigList::FromJSONArray(const JsonValue& AValue) {
-    const JsonArray& array = AsArrayOrRaise(AValue);
-    Clear();
-    FList.reserve(array.Count());
-    for (const auto& item : array.Items()) {
-        auto record = std::make_unique<TListenerConfig>();
-        record->FromJSONObject(AsObjectOrRaise(*item));
-        FList.push_back(std::move(record));
-    }
-}
-
-std::string TListenerConfigList::AsJSONArrayString() const {
-    return JsonCompactText(*ToJSONArray());
-}
-
-void TListenerConfigList::SetAsJSONArrayString(const std::string& AValue) {
-    FromJSONArray(*ParseJsonOfKind(AValue, JsonKind::Array));
-}
+TListenerConfigList::TListenerConfigList(const TListenerConfigList* AListenerConfigList)
+    : TListenerConfigList(AListenerConfigList != nullptr ? *AListenerConfigList
+                                                         : TListenerConfigList()) {}
 
 std::unique_ptr<TListenerConfigList>
 TListenerConfigList::GetFromJSONArrayString(const std::string& AJSONString) {

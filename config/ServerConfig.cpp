@@ -19,19 +19,9 @@
 std::string ConfigFile;
 std::unique_ptr<TSyslogServerConfig> SyslogServerConfig;
 
-namespace {
-
-constexpr int32_t kDefaultLogLevel = 4;
-constexpr int32_t kDefaultQueueManagerThreads = 1;
-
-} // namespace
-
 // --- TSyslogServerConfig -----------------------------------------------------------------------
 
-TSyslogServerConfig::TSyslogServerConfig(const std::string& AConfigFile)
-    : FLogLevel(kDefaultLogLevel), FQueueManagerThreads(kDefaultQueueManagerThreads),
-      FSingleMsgQueue(false), FSinks(std::make_unique<TSinkConfigList>()),
-      FListeners(std::make_unique<TListenerConfigList>()) {
+TSyslogServerConfig::TSyslogServerConfig(const std::string& AConfigFile) {
     ConfigFile = AConfigFile;
 }
 
@@ -197,8 +187,8 @@ void TSyslogServerConfig::FromJSONObject(const JsonValue& AValue) {
 }
 
 void TSyslogServerConfig::ReadSettings(const JsonObject& AObject) {
-    ReadIntegerField(AObject, "logLevel", kDefaultLogLevel, FLogLevel);
-    ReadIntegerField(AObject, "queueManagerThreads", kDefaultQueueManagerThreads,
+    ReadIntegerField(AObject, "logLevel", DefaultLogLevel, FLogLevel);
+    ReadIntegerField(AObject, "queueManagerThreads", DefaultQueueManagerThreads,
                      FQueueManagerThreads);
     ReadFalseFlagField(AObject, "singleMsgQueue", FSingleMsgQueue);
 }

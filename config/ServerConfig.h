@@ -5,6 +5,7 @@
 
 #include "config/ConfigLoadReport.h"
 #include "config/ConfigPlace.h"
+#include "config/OwningList.h"
 #include "platform/FileIO.h"
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class JsonValue;
@@ -22,8 +24,14 @@ class JsonArray;
 // One listener: the network interface's address and a UDP, a TCP and a TLS port.
 class TListenerConfig {
 public:
-    TListenerConfig();
-    TListenerConfig(const TListenerConfig& AListenerConfig);
+    // The values of a new listener, also the editor's values when it remembers none.
+    static constexpr const char* DefaultNIC = "127.0.0.1";
+    static constexpr uint16_t DefaultUDPPort = 514;
+    static constexpr uint16_t DefaultTCPPort = 514;
+    static constexpr uint16_t DefaultTLSPort = 5140;
+
+    TListenerConfig() = default;
+    TListenerConfig(const TListenerConfig& AListenerConfig) = default;
     TListenerConfig& operator=(const TListenerConfig&) = delete;
 
     const std::string& NIC() const noexcept { return FNIC; }
@@ -42,15 +50,18 @@ public:
     void FromJSONObject(const JsonValue& AValue);
 
     static std::unique_ptr<TListenerConfig> GetFromJSONString(const std::string& AJSONString);
+    // A new listener read from one element of the file's "listeners"; raises as FromJSONObject.
+    static std::unique_ptr<TListenerConfig> CreateFromJSONObject(const JsonValue& AValue);
 
 private:
-    std::string FNIC;
-    uint16_t FUDPPort;
-    uint16_t FTCPPort;
-    uint16_t FTLSPort;
+    std::string FNIC = DefaultNIC;
+    uint16_t FUDPPort = DefaultUDPPort;
+    uint16_t FTCPPort = DefaultTCPPort;
+    uint16_t FTLSPort = DefaultTLSPort;
 };
 
-// Abstract base of the sink records.
+// Abstract base of the sink records. Everything that depends on a sink's kind is a virtual
+// member, so a new kind is one class and one line in CreateFromJSONObject.
 class TBaseSinkConfig {
 public:
     virtual ~TBaseSinkConfig() = default;
@@ -65,6 +76,16 @@ public:
     virtual std::unique_ptr<JsonObject> ToJSONObject() const = 0;
     virtual void FromJSONObject(const JsonValue& AValue) = 0;
 
+    // A deep copy of the same kind.
+    virtual std::unique_ptr<TBaseSinkConfig> Clone() const = 0;
+    // What a list of sinks shows of this one: its kind and its destination.
+    virtual std::string TypeCaption() const = 0;
+    virtual std::string DetailText() const = 0;
+
+    // A new sink of the kind its "sinkType" names, read from one element of the file's "sinks".
+    // Raises "No Sink Type" without the key and "Invalid Sink Type <tag>" for an unknown tag.
+    static std::unique_ptr<TBaseSinkConfig> CreateFromJSONObject(const JsonValue& AValue);
+
 protected:
     TBaseSinkConfig() = default;
     TBaseSinkConfig(const TBaseSinkConfig&) = default;
@@ -75,8 +96,12 @@ protected:
 // Log files in a folder, with a size limit and a retention period (sink type "fs").
 class TFileSinkConfig final : public TBaseSinkConfig {
 public:
-    TFileSinkConfig();
-    TFileSinkConfig(const TFileSinkConfig& AFileSinkConfig);
+    static constexpr const char* SinkType = "fs";
+    static constexpr int32_t DefaultFileSizeKb = 1024;
+    static constexpr int32_t DefaultRetentionDays = 7;
+
+    TFileSinkConfig() = default;
+    TFileSinkConfig(const TFileSinkConfig& AFileSinkConfig) = default;
 
     const std::string& Directory() const noexcept { return FDirectory; }
     void SetDirectory(const std::string& AValue) { FDirectory = AValue; }
@@ -87,18 +112,26 @@ public:
 
     std::unique_ptr<JsonObject> ToJSONObject() const override;
     void FromJSONObject(const JsonValue& AValue) override;
+    std::unique_ptr<TBaseSinkConfig> Clone() const override;
+    std::string TypeCaption() const override;
+    std::string DetailText() const override;
 
 private:
     std::string FDirectory;
-    int32_t FFileSizeKb;
-    int32_t FRetentionDays;
+    int32_t FFileSizeKb = DefaultFileSizeKb;
+    int32_t FRetentionDays = DefaultRetentionDays;
 };
 
 // An Elasticsearch server (sink type "es"); read from the file, kept and written back.
 class TElasticSearchSinkConfig final : public TBaseSinkConfig {
 public:
-    TElasticSearchSinkConfig();
-    TElasticSearchSinkConfig(const TElasticSearchSinkConfig& AConfig);
+    static constexpr const char* SinkType = "es";
+    static constexpr const char* DefaultServer = "127.0.0.1";
+    static constexpr uint16_t DefaultPort = 9200;
+    static constexpr const char* DefaultIndexField = "DATE";
+
+    TElasticSearchSinkConfig() = default;
+    TElasticSearchSinkConfig(const TElasticSearchSinkConfig& AConfig) = default;
 
     const std::string& Server() const noexcept { return FServer; }
     void SetServer(const std::string& AValue) { FServer = AValue; }
@@ -113,68 +146,53 @@ public:
 
     std::unique_ptr<JsonObject> ToJSONObject() const override;
     void FromJSONObject(const JsonValue& AValue) override;
+    std::unique_ptr<TBaseSinkConfig> Clone() const override;
+    std::string TypeCaption() const override;
+    std::string DetailText() const override;
 
 private:
-    std::string FServer;
-    uint16_t FPort;
-    std::string FIndexField;
-    bool FPutMapping;
-    bool FFieldsOnly;
+    std::string FServer = DefaultServer;
+    uint16_t FPort = DefaultPort;
+    std::string FIndexField = DefaultIndexField;
+    bool FPutMapping = false;
+    bool FFieldsOnly = false;
 };
 
 // An ordered list that owns its listeners.
-class TListenerConfigList {
+class TListenerConfigList final : public TOwningList<TListenerConfig> {
 public:
     TListenerConfigList() = default;
     // Deep copy; a null source gives an empty list.
     explicit TListenerConfigList(const TListenerConfigList* AListenerConfigList);
-    TListenerConfigList(const TListenerConfigList& AListenerConfigList);
-    TListenerConfigList& operator=(const TListenerConfigList&) = delete;
+    TListenerConfigList(const TListenerConfigList& AListenerConfigList) = default;
 
-    int32_t Count() const noexcept;
-    TListenerConfig& ListenerConfig(int32_t AIndex) const;
-    void SetListenerConfig(int32_t AIndex, std::unique_ptr<TListenerConfig> AValue);
-    void Add(std::unique_ptr<TListenerConfig> AValue);
-    void Delete(int32_t AIndex);
-    void Clear() noexcept;
+    TListenerConfig& ListenerConfig(int32_t AIndex) const { return Item(AIndex); }
+    void SetListenerConfig(int32_t AIndex, std::unique_ptr<TListenerConfig> AValue) {
+        SetItem(AIndex, std::move(AValue));
+    }
 
-    std::unique_ptr<JsonArray> ToJSONArray() const;
-    void FromJSONArray(const JsonValue& AValue);
-    std::string AsJSONArrayString() const;
-    void SetAsJSONArrayString(const std::string& AValue);
-
-    static std::unique_ptr<TListenerConfigList> GetFromJSONArrayString(const std::string& AJSONString);
-
-private:
-    std::vector<std::unique_ptr<TListenerConfig>> FList;
+    static std::unique_ptr<TListenerConfigList>
+    GetFromJSONArrayString(const std::string& AJSONString);
 };
 
 // An ordered list that owns its sinks, file and Elasticsearch sinks mixed.
-class TSinkConfigList {
+class TSinkConfigList final : public TOwningList<TBaseSinkConfig> {
 public:
     TSinkConfigList() = default;
-    TSinkConfigList(const TSinkConfigList& ASinkConfigList);
-    TSinkConfigList& operator=(const TSinkConfigList&) = delete;
+    TSinkConfigList(const TSinkConfigList& ASinkConfigList) = default;
 
-    int32_t Count() const noexcept;
-    TBaseSinkConfig& SinkConfig(int32_t AIndex) const;
-    void SetSinkConfig(int32_t AIndex, std::unique_ptr<TBaseSinkConfig> AValue);
-    void Add(std::unique_ptr<TBaseSinkConfig> AValue);
-    void Delete(int32_t AIndex);
-    void Clear() noexcept;
-
-    std::unique_ptr<JsonArray> ToJSONArray() const;
-    void FromJSONArray(const JsonValue& AValue);
-    std::string AsJSONArrayString() const;
-    void SetAsJSONArrayString(const std::string& AValue);
-
-private:
-    std::vector<std::unique_ptr<TBaseSinkConfig>> FList;
+    TBaseSinkConfig& SinkConfig(int32_t AIndex) const { return Item(AIndex); }
+    void SetSinkConfig(int32_t AIndex, std::unique_ptr<TBaseSinkConfig> AValue) {
+        SetItem(AIndex, std::move(AValue));
+    }
 };
 
 // The configuration document: the service's three settings and its listener and sink lists.
 class TSyslogServerConfig {
 public:
+    static constexpr int32_t DefaultLogLevel = 4;
+    static constexpr int32_t DefaultQueueManagerThreads = 1;
+
     explicit TSyslogServerConfig(const std::string& AConfigFile);
     ~TSyslogServerConfig();
     TSyslogServerConfig(const TSyslogServerConfig&) = delete;
@@ -242,12 +260,12 @@ private:
     void RememberDiskIdentity(const TFileIdentity& AIdentity) const;
     std::optional<TFileIdentity> KnownDiskIdentity() const;
 
-    int32_t FLogLevel;
-    int32_t FQueueManagerThreads;
-    bool FSingleMsgQueue;
+    int32_t FLogLevel = DefaultLogLevel;
+    int32_t FQueueManagerThreads = DefaultQueueManagerThreads;
+    bool FSingleMsgQueue = false;
     // Declared sinks first so that they are created first and, by hand, freed first.
-    std::unique_ptr<TSinkConfigList> FSinks;
-    std::unique_ptr<TListenerConfigList> FListeners;
+    std::unique_ptr<TSinkConfigList> FSinks = std::make_unique<TSinkConfigList>();
+    std::unique_ptr<TListenerConfigList> FListeners = std::make_unique<TListenerConfigList>();
     TConfigLoadReport FLoadReport;
     // The version of ConfigFile last read or written; nothing while none is known. Not part of
     // the document's value: Save, which does not change the document, updates it.

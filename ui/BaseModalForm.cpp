@@ -1,24 +1,23 @@
 #include "ui/BaseModalForm.h"
 
 #include "ui/kit/Glyphs.h"
+#include "ui/kit/MainWindow.h"
 #include "ui/kit/WindowFont.h"
 #include "ui_BaseModalForm.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QScreen>
 #include <algorithm>
 
 namespace {
 
-// The window a dialog without an owner is centred over: the application's main window, else
-// the window that was active when the dialog opened.
+// The window a dialog without an owner is centred over: the program's main window while it is
+// shown, else the window that was active when the dialog opened.
 QWidget* HostWindow(const QWidget* ADialog) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != ADialog && widget->isVisible() &&
-            qobject_cast<QMainWindow*>(widget) != nullptr)
-            return widget;
+    QWidget* main = MainWindow();
+    if (main != nullptr && main != ADialog && main->isVisible())
+        return main;
     QWidget* active = QApplication::activeWindow();
     return active != ADialog ? active : nullptr;
 }

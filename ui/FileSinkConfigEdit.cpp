@@ -10,8 +10,10 @@
 #include "ui/kit/RememberedValues.h"
 #include "ui_FileSinkConfigEdit.h"
 
+#include <QAction>
 #include <QFileInfo>
-#include <QToolButton>
+#include <QKeySequence>
+#include <QLineEdit>
 
 namespace {
 
@@ -19,9 +21,6 @@ const char* const FormKey = "FileConfigEdit";
 const char* const DirValue = "Dir";
 const char* const SizeValue = "Size";
 const char* const RetentionValue = "Retention";
-
-constexpr int32_t DefaultFileSizeKb = 1024;
-constexpr int32_t DefaultRetentionDays = 7;
 
 QString Trimmed(const QString& AText) {
     return QString::fromStdString(Trim(AText.toStdString()));
@@ -51,10 +50,13 @@ TfmFileSinkConfigEdit::TfmFileSinkConfigEdit(QWidget* AOwner, const TFileSinkCon
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
     palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
     ui->ebDirectory->setPalette(palette);
-    ui->ebDirectory->SetButtonIcon(FolderIcon());
-    ui->ebDirectory->Button()->setToolTip(QStringLiteral("Browse For Folder (F4)"));
-    connect(ui->ebDirectory, &TButtonEdit::ButtonClick, this,
-            &TfmFileSinkConfigEdit::ebDirectoryButtonClick);
+    QAction* browse = ui->ebDirectory->addAction(FolderIcon(), QLineEdit::TrailingPosition);
+    browse->setObjectName(QStringLiteral("actBrowseForFolder"));
+    browse->setToolTip(QStringLiteral("Browse For Folder (F4)"));
+    // F4 and Alt+Down open a picker in every edit of this kind (the keypad's arrow included).
+    browse->setShortcuts({QKeySequence(Qt::Key_F4), QKeySequence(Qt::AltModifier | Qt::Key_Down)});
+    browse->setShortcutContext(Qt::WidgetShortcut);
+    connect(browse, &QAction::triggered, this, &TfmFileSinkConfigEdit::ebDirectoryButtonClick);
 
     if (AConfig != nullptr)
         ConfigToControls();
@@ -69,8 +71,10 @@ TfmFileSinkConfigEdit::~TfmFileSinkConfigEdit() = default;
 
 void TfmFileSinkConfigEdit::LoadRememberedValues() {
     ui->ebDirectory->setText(RememberedText(FormKey, DirValue));
-    ui->neFileSize->SetValue(RememberedInteger(FormKey, SizeValue, DefaultFileSizeKb));
-    ui->neFileRetention->SetValue(RememberedInteger(FormKey, RetentionValue, DefaultRetentionDays));
+    ui->neFileSize->SetValue(
+        RememberedInteger(FormKey, SizeValue, TFileSinkConfig::DefaultFileSizeKb));
+    ui->neFileRetention->SetValue(
+        RememberedInteger(FormKey, RetentionValue, TFileSinkConfig::DefaultRetentionDays));
 }
 
 void TfmFileSinkConfigEdit::SaveRememberedValues() {

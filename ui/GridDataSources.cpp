@@ -1,7 +1,5 @@
 #include "ui/GridDataSources.h"
 
-#include "platform/Format.h"
-
 #include <QString>
 
 namespace {
@@ -14,17 +12,19 @@ QVariant TextValue(const std::string& AText) {
 
 // --- TListenerGridDataSource ----------------------------------------------------------------
 
-TListenerGridDataSource::TListenerGridDataSource(const TListenerConfigList& AList)
-    : FList(std::make_unique<TListenerConfigList>(AList)), FMachine(ReadMachineState()) {}
-
-TListenerGridDataSource::~TListenerGridDataSource() = default;
-
-int32_t TListenerGridDataSource::GetRecordCount() const {
-    return FList->Count();
-}
+TListenerGridDataSource::TListenerGridDataSource(const TListenerConfigList& AList, QObject* AParent)
+    : TListGridDataSource(AList,
+                          {
+                              {QStringLiteral("NIC"), 164},
+                              {QStringLiteral("UDP Port"), 106},
+                              {QStringLiteral("TCP Port"), 119},
+                              {QStringLiteral("TLS Port"), 113},
+                          },
+                          AParent),
+      FMachine(ReadMachineState()) {}
 
 QVariant TListenerGridDataSource::GetValue(int32_t ARecordIndex, int32_t AColumn) const {
-    const TListenerConfig& listener = FList->ListenerConfig(ARecordIndex);
+    const TListenerConfig& listener = List().ListenerConfig(ARecordIndex);
     switch (static_cast<TListenerColumn>(AColumn)) {
     case TListenerColumn::colListenersNIC:
         return TextValue(listener.NIC());
@@ -38,14 +38,9 @@ QVariant TListenerGridDataSource::GetValue(int32_t ARecordIndex, int32_t AColumn
     return {};
 }
 
-void TListenerGridDataSource::DeleteRecord(int32_t ARecordIndex) {
-    FList->Delete(ARecordIndex);
-    DataChanged();
-}
-
 QVariant TListenerGridDataSource::GetRecordHint(int32_t ARecordIndex, int ARole) const {
     if (!FFindings)
-        FFindings.emplace(CheckListeners(*FList, FMachine));
+        FFindings.emplace(CheckListeners(List(), FMachine));
     return FFindings->Hint(ARecordIndex, ARole);
 }
 
@@ -53,64 +48,36 @@ void TListenerGridDataSource::RecordsChanged() {
     FFindings.reset();
 }
 
-QList<TGridColumn> TListenerGridDataSource::Columns() {
-    return {
-        {QStringLiteral("NIC"), 164},
-        {QStringLiteral("UDP Port"), 106},
-        {QStringLiteral("TCP Port"), 119},
-        {QStringLiteral("TLS Port"), 113},
-    };
-}
-
 // --- TSinkGridDataSource --------------------------------------------------------------------
 
-TSinkGridDataSource::TSinkGridDataSource(const TSinkConfigList& AList)
-    : FList(std::make_unique<TSinkConfigList>(AList)) {}
-
-TSinkGridDataSource::~TSinkGridDataSource() = default;
-
-int32_t TSinkGridDataSource::GetRecordCount() const {
-    return FList->Count();
-}
+TSinkGridDataSource::TSinkGridDataSource(const TSinkConfigList& AList, QObject* AParent)
+    : TListGridDataSource(AList,
+                          {
+                              {QStringLiteral("Name"), 138},
+                              {QStringLiteral("Type"), 148},
+                              {QStringLiteral("Detail"), 442},
+                          },
+                          AParent) {}
 
 QVariant TSinkGridDataSource::GetValue(int32_t ARecordIndex, int32_t AColumn) const {
-    const TBaseSinkConfig& sink = FList->SinkConfig(ARecordIndex);
-    const auto* fileSink = dynamic_cast<const TFileSinkConfig*>(&sink);
-    const auto* elasticSink = dynamic_cast<const TElasticSearchSinkConfig*>(&sink);
-    if (fileSink == nullptr && elasticSink == nullptr)
-        return {};
+    const TBaseSinkConfig& sink = List().SinkConfig(ARecordIndex);
     switch (static_cast<TSinkColumn>(AColumn)) {
     case TSinkColumn::colSinkName:
         return TextValue(sink.Name());
     case TSinkColumn::colSinkType:
-        return fileSink != nullptr ? QStringLiteral("File") : QStringLiteral("Elastic");
+        return TextValue(sink.TypeCaption());
     case TSinkColumn::colSinkDetail:
-        if (fileSink != nullptr)
-            return TextValue(fileSink->Directory());
-        return TextValue(Format("%s:%d", {elasticSink->Server(), elasticSink->Port()}));
+        return TextValue(sink.DetailText());
     }
     return {};
 }
 
-void TSinkGridDataSource::DeleteRecord(int32_t ARecordIndex) {
-    FList->Delete(ARecordIndex);
-    DataChanged();
-}
-
 QVariant TSinkGridDataSource::GetRecordHint(int32_t ARecordIndex, int ARole) const {
     if (!FFindings)
-        FFindings.emplace(CheckSinks(*FList));
+        FFindings.emplace(CheckSinks(List()));
     return FFindings->Hint(ARecordIndex, ARole);
 }
 
 void TSinkGridDataSource::RecordsChanged() {
     FFindings.reset();
-}
-
-QList<TGridColumn> TSinkGridDataSource::Columns() {
-    return {
-        {QStringLiteral("Name"), 138},
-        {QStringLiteral("Type"), 148},
-        {QStringLiteral("Detail"), 442},
-    };
 }

@@ -18,10 +18,6 @@ const char* const UDPPortValue = "UDPPort";
 const char* const TCPPortValue = "TCPPort";
 const char* const TLSPortValue = "TLSPort";
 
-constexpr int32_t DefaultUDPPort = 514;
-constexpr int32_t DefaultTCPPort = 514;
-constexpr int32_t DefaultTLSPort = 5140;
-
 // The port a port edit stands for. A number not yet brought into the edit's range (typed and
 // confirmed with Enter, or put there from the remembered values) is brought into it first, so
 // the edit shows what is stored.
@@ -70,9 +66,12 @@ TfmListenerConfigEdit::~TfmListenerConfigEdit() = default;
 
 void TfmListenerConfigEdit::LoadRememberedValues() {
     ui->ebIPAddress->setText(RememberedText(FormKey, NICValue));
-    ui->neUDPPort->SetValue(RememberedInteger(FormKey, UDPPortValue, DefaultUDPPort));
-    ui->neTCPPort->SetValue(RememberedInteger(FormKey, TCPPortValue, DefaultTCPPort));
-    ui->neTLSPort->SetValue(RememberedInteger(FormKey, TLSPortValue, DefaultTLSPort));
+    ui->neUDPPort->SetValue(
+        RememberedInteger(FormKey, UDPPortValue, TListenerConfig::DefaultUDPPort));
+    ui->neTCPPort->SetValue(
+        RememberedInteger(FormKey, TCPPortValue, TListenerConfig::DefaultTCPPort));
+    ui->neTLSPort->SetValue(
+        RememberedInteger(FormKey, TLSPortValue, TListenerConfig::DefaultTLSPort));
 }
 
 void TfmListenerConfigEdit::SaveRememberedValues() {

@@ -13,10 +13,12 @@
 #include "ui/MainWindowIcons.h"
 #include "ui/kit/ErrorHandling.h"
 #include "ui/kit/MessageBox.h"
+#include "ui/kit/WheelGuard.h"
 #include "ui/kit/WindowFont.h"
 #include "ui_ServiceConfigMain.h"
 #include "util/SaveAccess.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QScreen>
 #include <QShowEvent>
@@ -34,10 +36,12 @@ constexpr int COnePerListenerItem = 1;
 
 TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     : QWidget(AOwner), ui(std::make_unique<Ui::fmConfigMain>()) {
-    // Before the controls exist, so that they are created with it rather than changed to it.
-    setFont(WindowFont(font()));
+    // For the application, not the window: popup menus, tooltips and message boxes are windows
+    // of their own. Before the controls exist, so that they are created with it.
+    QApplication::setFont(WindowFont(QApplication::font()));
     ui->setupUi(this);
     ApplyLook();
+    GuardWheelOfValueControls(*this);
 
     ConfigFile = ConfigFilePath(ADataDir);
     SyslogServerConfig = std::make_unique<TSyslogServerConfig>(ConfigFile);
@@ -65,20 +69,14 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     SetUpPopupMenus();
 
     ServerConfigToControls();
-    ui->tvListeners->SetColumns(TListenerGridDataSource::Columns());
-    ui->tvSinks->SetColumns(TSinkGridDataSource::Columns());
-    LoadListenerGrid(SyslogServerConfig->Listeners());
-    LoadSinkGrid(SyslogServerConfig->Sinks());
+    LoadGrids();
     ui->pcConfig->setCurrentIndex(0);
     UpdateSaveAccessNotice();
     // Last: filling the controls above ran their change handlers.
     FDirty = false;
 }
 
-TfmConfigMain::~TfmConfigMain() {
-    ClearListenerGrid();
-    ClearSinkGrid();
-}
+TfmConfigMain::~TfmConfigMain() = default;
 
 // What the window definition cannot say: the title-bar buttons, the icons, labels sized to their
 // text.
@@ -164,22 +162,8 @@ void TfmConfigMain::SaveConfig(bool AReplaceChanges) {
     document.SetQueueManagerThreads(ui->neQueueManagerThreads->Value());
     document.SetSingleMsgQueue(ui->rgMsgQueue->ItemIndex() != COnePerListenerItem);
 
-    document.Listeners().Clear();
-    const TListenerConfigList& listeners = ListenerDataSource().List();
-    for (int32_t i = 0; i < listeners.Count(); ++i)
-        document.Listeners().Add(std::make_unique<TListenerConfig>(listeners.ListenerConfig(i)));
-
-    document.Sinks().Clear();
-    const TSinkConfigList& sinks = SinkDataSource().List();
-    for (int32_t i = 0; i < sinks.Count(); ++i) {
-        const TBaseSinkConfig& sink = sinks.SinkConfig(i);
-        if (const auto* fileSink = dynamic_cast<const TFileSinkConfig*>(&sink))
-            document.Sinks().Add(std::make_unique<TFileSinkConfig>(*fileSink));
-        else if (const auto* elasticSink = dynamic_cast<const TElasticSearchSinkConfig*>(&sink))
-            document.Sinks().Add(std::make_unique<TElasticSearchSinkConfig>(*elasticSink));
-        else
-            throw EInvalidCast();
-    }
+    document.Listeners().Assign(FListenerSource->List());
+    document.Sinks().Assign(FSinkSource->List());
 
     if (AReplaceChanges)
         document.SaveReplacingChanges();
@@ -243,44 +227,12 @@ void TfmConfigMain::rgMsgQueueChanging(int /*ANewIndex*/, bool& /*AAllowChange*/
     FDirty = true;
 }
 
-void TfmConfigMain::LoadListenerGrid(const TListenerConfigList& AList) {
-    const TGridViewUpdate viewUpdate(*ui->tvListeners);
-    TGridDataController& controller = ui->tvListeners->DataController();
-    controller.DetachCustomDataSource(); // released here, with its list copy
-    const TGridFullUpdate fullUpdate(controller);
-    controller.SetCustomDataSource(std::make_unique<TListenerGridDataSource>(AList));
-}
-
-void TfmConfigMain::ClearListenerGrid() {
-    const TGridViewUpdate viewUpdate(*ui->tvListeners);
-    ui->tvListeners->DataController().DetachCustomDataSource();
-}
-
-void TfmConfigMain::LoadSinkGrid(const TSinkConfigList& AList) {
-    const TGridViewUpdate viewUpdate(*ui->tvSinks);
-    TGridDataController& controller = ui->tvSinks->DataController();
-    controller.DetachCustomDataSource();
-    const TGridFullUpdate fullUpdate(controller);
-    controller.SetCustomDataSource(std::make_unique<TSinkGridDataSource>(AList));
-}
-
-void TfmConfigMain::ClearSinkGrid() {
-    const TGridViewUpdate viewUpdate(*ui->tvSinks);
-    ui->tvSinks->DataController().DetachCustomDataSource();
-}
-
-TListenerGridDataSource& TfmConfigMain::ListenerDataSource() const {
-    auto* source = dynamic_cast<TListenerGridDataSource*>(
-        ui->tvListeners->DataController().CustomDataSource());
-    if (source == nullptr)
-        throw EInvalidCast();
-    return *source;
-}
-
-TSinkGridDataSource& TfmConfigMain::SinkDataSource() const {
-    auto* source =
-        dynamic_cast<TSinkGridDataSource*>(ui->tvSinks->DataController().CustomDataSource());
-    if (source == nullptr)
-        throw EInvalidCast();
-    return *source;
+void TfmConfigMain::LoadGrids() {
+    // A reload replaces the models; the old ones go once the views no longer show them.
+    const std::unique_ptr<TListenerGridDataSource> oldListeners(FListenerSource);
+    const std::unique_ptr<TSinkGridDataSource> oldSinks(FSinkSource);
+    FListenerSource = new TListenerGridDataSource(SyslogServerConfig->Listeners(), ui->tvListeners);
+    ui->tvListeners->setModel(FListenerSource);
+    FSinkSource = new TSinkGridDataSource(SyslogServerConfig->Sinks(), ui->tvSinks);
+    ui->tvSinks->setModel(FSinkSource);
 }

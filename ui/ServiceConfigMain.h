@@ -8,6 +8,7 @@
 // change on disk is read into it (ServiceConfigMainDisk.cpp).
 
 #include "ui/NoticeText.h"
+#include "ui/kit/MainWindow.h"
 #include "util/Utilities.h"
 
 #include <QWidget>
@@ -20,8 +21,6 @@ class fmConfigMain;
 
 class QMenu;
 class TFileSinkConfig;
-class TListenerConfigList;
-class TSinkConfigList;
 class TListenerGridDataSource;
 class TSinkGridDataSource;
 class TConfigFileWatcher;
@@ -81,14 +80,7 @@ private:
     void ConfigFileChangedOnDisk();
     void ShowFileNotice(const TNoticeText& ANotice);
 
-    void LoadListenerGrid(const TListenerConfigList& AList);
-    void ClearListenerGrid();
-    void LoadSinkGrid(const TSinkConfigList& AList);
-    void ClearSinkGrid();
-    // The data sources attached to the grids from construction to destruction; the grid commands
-    // change their lists.
-    TListenerGridDataSource& ListenerDataSource() const;
-    TSinkGridDataSource& SinkDataSource() const;
+    void LoadGrids();
 
     void ApplyLook();
     void SetUpPopupMenus();
@@ -96,6 +88,8 @@ private:
     // null.
     std::unique_ptr<TFileSinkConfig> EditFileSink(const TFileSinkConfig& ASink);
 
+    // The window the editor dialogs open over, from the start of construction to the end.
+    const TRegisteredMainWindow FRegistration{*this};
     const std::unique_ptr<Ui::fmConfigMain> ui;
     // True while the window holds changes that have not been saved.
     bool FDirty = false;
@@ -115,6 +109,9 @@ private:
     QMenu* ppmListeners = nullptr;
     QMenu* ppmSinks = nullptr;
     QMenu* ppmiNewSink = nullptr; // the "New" submenu of ppmSinks
+    // The grids' data sources, children of their views; the grid commands change their lists.
+    TListenerGridDataSource* FListenerSource = nullptr;
+    TSinkGridDataSource* FSinkSource = nullptr;
 };
 
 // The main window of the running program, set while it exists; not its owner.

@@ -1,7 +1,8 @@
 // The main window's listener and sink commands: the grids' popup menus and the handlers that
-// add, edit and delete entries. They change only the grids' own list copies; Save carries them
-// into the document. Each list change is bracketed in a full update of the grid and followed by
-// DataChanged; the window is marked as changed only when a list was changed.
+// add, edit and delete entries. They change only the grids' own list copies, through the data
+// sources, which tell the grids what changed; Save carries them into the document. The keys and
+// the double-click of a grid run the same commands as its menu. The window is marked as changed
+// only when a list was changed.
 
 #include "config/ServerConfig.h"
 #include "platform/Format.h"
@@ -16,6 +17,7 @@
 #include "ui_ServiceConfigMain.h"
 
 #include <QMenu>
+#include <algorithm>
 
 namespace {
 
@@ -30,23 +32,26 @@ bool Confirmed(QWidget* AParent, const std::string& AText) {
 
 // The index of the grid's focused record; -1, after telling the user to select one, when no
 // record has the focus.
-int32_t SelectedIndex(QWidget* AParent, const TGridDataController& AController,
-                      const char* ANothingSelected) {
-    const int32_t index = AController.FocusedRecordIndex();
+int32_t SelectedIndex(QWidget* AParent, const TGridTableView& AView, const char* ANothingSelected) {
+    const int32_t index = AView.FocusedRecordIndex();
     if (index < 0)
         ShowError(AParent, ANothingSelected);
     return index;
 }
 
-// Changes a grid's list inside a full update of the grid, then tells the data source that its
-// data changed.
-template <typename TSource, typename TChange>
-void ChangeList(TGridDataController& AController, TSource& ASource, TChange AChange) {
-    {
-        const TGridFullUpdate update(AController);
-        AChange(ASource.List());
-    }
-    ASource.DataChanged();
+// Routes the grid's own keys and double-click to the menu's commands.
+void ConnectRowRequests(TGridTableView& AView, QAction& ANew, QAction& AEdit, QAction& ADelete) {
+    QObject::connect(&AView, &TGridTableView::NewRequested, &ANew, &QAction::trigger);
+    QObject::connect(&AView, &TGridTableView::EditRequested, &AEdit, &QAction::trigger);
+    QObject::connect(&AView, &TGridTableView::DeleteRequested, &ADelete, &QAction::trigger);
+}
+
+// Deletes the focused record; the one that moved up into its place, else the new last one, is
+// focused.
+template <typename TSource>
+void DeleteRow(TGridTableView& AView, TSource& ASource, int32_t AIndex) {
+    ASource.DeleteRecord(AIndex);
+    AView.SetFocusedRecordIndex(std::min(AIndex, ASource.GetRecordCount() - 1));
 }
 
 } // namespace
@@ -67,6 +72,10 @@ void TfmConfigMain::SetUpPopupMenus() {
 
     AttachPopupMenu(*ui->tvListeners, *ppmListeners);
     AttachPopupMenu(*ui->tvSinks, *ppmSinks);
+    ConnectRowRequests(*ui->tvListeners, *ui->ppmiNewListener, *ui->ppmiEditListener,
+                       *ui->ppmiDeleteListener);
+    // The sink grid's Insert adds the one kind that has an editor.
+    ConnectRowRequests(*ui->tvSinks, *ui->ppmiNewFileSink, *ui->ppmiEditSink, *ui->ppmiDeleteSink);
 
     connect(ui->ppmiNewListener, &QAction::triggered, this,
             EventHandler(this, &TfmConfigMain::ppmiNewListenerClick));
@@ -86,39 +95,31 @@ void TfmConfigMain::ppmiNewListenerClick() {
     const auto dialog = std::make_unique<TfmListenerConfigEdit>(nullptr, nullptr);
     if (ShowModal(*dialog) != mrOk)
         return;
-    auto listener = std::make_unique<TListenerConfig>(dialog->ListenerConfig());
-    ChangeList(ui->tvListeners->DataController(), ListenerDataSource(),
-               [&](TListenerConfigList& AList) { AList.Add(std::move(listener)); });
+    ui->tvListeners->SetFocusedRecordIndex(
+        FListenerSource->AddRecord(std::make_unique<TListenerConfig>(dialog->ListenerConfig())));
     FDirty = true;
 }
 
 void TfmConfigMain::ppmiEditListenerClick() {
-    TGridDataController& controller = ui->tvListeners->DataController();
-    const int32_t index = SelectedIndex(this, controller, "You must select a Listener.");
+    const int32_t index = SelectedIndex(this, *ui->tvListeners, "You must select a Listener.");
     if (index < 0)
         return;
-    TListenerGridDataSource& source = ListenerDataSource();
-    const auto dialog =
-        std::make_unique<TfmListenerConfigEdit>(nullptr, &source.List().ListenerConfig(index));
+    const auto dialog = std::make_unique<TfmListenerConfigEdit>(
+        nullptr, &FListenerSource->List().ListenerConfig(index));
     if (ShowModal(*dialog) != mrOk)
         return;
-    auto listener = std::make_unique<TListenerConfig>(dialog->ListenerConfig());
-    ChangeList(controller, source, [&](TListenerConfigList& AList) {
-        AList.SetListenerConfig(index, std::move(listener));
-    });
+    FListenerSource->SetRecord(index, std::make_unique<TListenerConfig>(dialog->ListenerConfig()));
     FDirty = true;
 }
 
 void TfmConfigMain::ppmiDeleteListenerClick() {
-    TGridDataController& controller = ui->tvListeners->DataController();
-    const int32_t index = SelectedIndex(this, controller, "You must select a Listener.");
+    const int32_t index = SelectedIndex(this, *ui->tvListeners, "You must select a Listener.");
     if (index < 0)
         return;
-    TListenerGridDataSource& source = ListenerDataSource();
-    if (!Confirmed(this,
-                   Format("Delete listener on %s?", {source.List().ListenerConfig(index).NIC()})))
+    if (!Confirmed(this, Format("Delete listener on %s?",
+                                {FListenerSource->List().ListenerConfig(index).NIC()})))
         return;
-    ChangeList(controller, source, [&](TListenerConfigList& AList) { AList.Delete(index); });
+    DeleteRow(*ui->tvListeners, *FListenerSource, index);
     FDirty = true;
 }
 
@@ -126,27 +127,23 @@ void TfmConfigMain::ppmiNewFileSinkClick() {
     const auto dialog = std::make_unique<TfmFileSinkConfigEdit>(nullptr, nullptr);
     if (ShowModal(*dialog) != mrOk)
         return;
-    auto sink = std::make_unique<TFileSinkConfig>(dialog->Config());
-    ChangeList(ui->tvSinks->DataController(), SinkDataSource(),
-               [&](TSinkConfigList& AList) { AList.Add(std::move(sink)); });
+    ui->tvSinks->SetFocusedRecordIndex(
+        FSinkSource->AddRecord(std::make_unique<TFileSinkConfig>(dialog->Config())));
     FDirty = true;
 }
 
 void TfmConfigMain::ppmiEditSinkClick() {
-    TGridDataController& controller = ui->tvSinks->DataController();
-    const int32_t index = SelectedIndex(this, controller, "You must select a Sink.");
+    const int32_t index = SelectedIndex(this, *ui->tvSinks, "You must select a Sink.");
     if (index < 0)
         return;
-    TSinkGridDataSource& source = SinkDataSource();
     // Only file sinks have an editor; for any other kind the command does nothing at all.
-    const auto* fileSink = dynamic_cast<const TFileSinkConfig*>(&source.List().SinkConfig(index));
+    const auto* fileSink =
+        dynamic_cast<const TFileSinkConfig*>(&FSinkSource->List().SinkConfig(index));
     std::unique_ptr<TFileSinkConfig> edited =
         fileSink != nullptr ? EditFileSink(*fileSink) : nullptr;
     if (!edited)
         return;
-    ChangeList(controller, source, [&](TSinkConfigList& AList) {
-        AList.SetSinkConfig(index, std::move(edited));
-    });
+    FSinkSource->SetRecord(index, std::move(edited));
     FDirty = true;
 }
 
@@ -158,13 +155,11 @@ std::unique_ptr<TFileSinkConfig> TfmConfigMain::EditFileSink(const TFileSinkConf
 }
 
 void TfmConfigMain::ppmiDeleteSinkClick() {
-    TGridDataController& controller = ui->tvSinks->DataController();
-    const int32_t index = SelectedIndex(this, controller, "You must select a Sink.");
+    const int32_t index = SelectedIndex(this, *ui->tvSinks, "You must select a Sink.");
     if (index < 0)
         return;
-    TSinkGridDataSource& source = SinkDataSource();
-    if (!Confirmed(this, Format("Delete sink %s?", {source.List().SinkConfig(index).Name()})))
+    if (!Confirmed(this, Format("Delete sink %s?", {FSinkSource->List().SinkConfig(index).Name()})))
         return;
-    ChangeList(controller, source, [&](TSinkConfigList& AList) { AList.Delete(index); });
+    DeleteRow(*ui->tvSinks, *FSinkSource, index);
     FDirty = true;
 }

@@ -117,8 +117,7 @@ void TfmConfigMain::ConfigFileChangedOnDisk() {
     FFileOnDisk = true;
     FUnknownKeysAccepted = false;
     ServerConfigToControls();
-    LoadListenerGrid(SyslogServerConfig->Listeners());
-    LoadSinkGrid(SyslogServerConfig->Sinks());
+    LoadGrids();
     // Filling the controls ran their change handlers.
     FDirty = false;
     FFileNotice = ReloadedNotice(ConfigFile, TimeNow());

@@ -5,11 +5,11 @@
 #include "support/DialogKeys.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/SettingsSandbox.h"
-#include "ui/kit/ButtonEdit.h"
 #include "ui/kit/FolderChooser.h"
 #include "ui/kit/NumericEdit.h"
 #include "util/Utilities.h"
 
+#include <QAction>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -64,7 +64,15 @@ public:
         Active = QTest::qWaitForWindowActive(Form.get());
     }
     QLineEdit* Name() const { return Find<QLineEdit>("ebName"); }
-    TButtonEdit* Directory() const { return Find<TButtonEdit>("ebDirectory"); }
+    QLineEdit* Directory() const { return Find<QLineEdit>("ebDirectory"); }
+    // The folder button at the right end of the directory edit.
+    QToolButton* FolderButton() const {
+        const auto* browse = Find<QAction>("actBrowseForFolder");
+        for (QObject* object : browse->associatedObjects())
+            if (auto* button = qobject_cast<QToolButton*>(object))
+                return button;
+        return nullptr;
+    }
     TNumericEdit* FileSize() const { return Find<TNumericEdit>("neFileSize"); }
     TNumericEdit* Retention() const { return Find<TNumericEdit>("neFileRetention"); }
     QStringList Shown() const {
@@ -73,7 +81,7 @@ public:
     // Picks AFolder with the folder button, as a user would.
     void ChooseFolder(const QString& AFolder) const {
         FolderChooserAnswer answer(AFolder);
-        QTest::mouseClick(Directory()->Button(), Qt::LeftButton);
+        QTest::mouseClick(FolderButton(), Qt::LeftButton);
     }
 
     template <typename T> T* Find(const char* AName) const {
@@ -191,10 +199,13 @@ void FileSinkConfigEditTest::directoryCannotBeTyped() {
     TypeOver(dialog.Directory(), QStringLiteral("/tmp"));
     QTest::keyClick(dialog.Directory(), Qt::Key_Backspace);
     QCOMPARE(dialog.Directory()->text(), QStringLiteral("/var/log/collector"));
-    QVERIFY(dialog.Directory()->Button()->isVisible());
-    QVERIFY(dialog.Directory()->Button()->isEnabled());
-    QCOMPARE(dialog.Directory()->Button()->width(), TButtonEdit::ButtonWidth);
-    QVERIFY(dialog.Directory()->Button()->geometry().right() < dialog.Directory()->width());
+    QVERIFY(dialog.FolderButton()->isVisible());
+    QVERIFY(dialog.FolderButton()->isEnabled());
+    const QRect button = dialog.FolderButton()->geometry();
+    QVERIFY(button.width() > 0 && button.width() <= 24);
+    QVERIFY(button.right() < dialog.Directory()->width());
+    QVERIFY(button.left() > dialog.Directory()->width() / 2);
+    QCOMPARE(dialog.FolderButton()->toolTip(), QStringLiteral("Browse For Folder (F4)"));
 }
 
 void FileSinkConfigEditTest::refusalsComeOneAtATimeInOrder_data() {
@@ -397,7 +408,7 @@ void FileSinkConfigEditTest::folderChooserStartsAtTheShownFolder() {
     FileSinkDialog dialog;
     QVERIFY(dialog.Active);
     FolderChooserAnswer answer(chosen);
-    QTest::mouseClick(dialog.Directory()->Button(), Qt::LeftButton);
+    QTest::mouseClick(dialog.FolderButton(), Qt::LeftButton);
     QCOMPARE(answer.Prompts, QStringList{QStringLiteral("Browse For Folder")});
     QCOMPARE(answer.Starts, QStringList{exists ? shown : QString()});
     QCOMPARE(dialog.Directory()->text(), chosen);
@@ -408,7 +419,7 @@ void FileSinkConfigEditTest::cancelledFolderChooserChangesNothing() {
     FileSinkDialog dialog;
     QVERIFY(dialog.Active);
     FolderChooserAnswer answer(std::nullopt);
-    QTest::mouseClick(dialog.Directory()->Button(), Qt::LeftButton);
+    QTest::mouseClick(dialog.FolderButton(), Qt::LeftButton);
     QCOMPARE(answer.Prompts.size(), 1);
     QCOMPARE(dialog.Directory()->text(), QStringLiteral("/srv/logs"));
 }

@@ -140,6 +140,8 @@ private slots:
     void editOnAnElasticsearchSinkDoesNothing();
     void deleteSinkOfEitherKindAsksWithItsName();
     void duplicatesAreAccepted();
+    void rowKeysRunTheMenuCommands();
+    void newRowIsFocusedAndShownInALongList();
     void failureInADialogChangesNothingAndReleasesIt();
     void wholeScenarioFromAnEmptyFolder();
 
@@ -195,7 +197,7 @@ void ListenerSinkCommandsTest::FocusRow(const QString& AViewName, int ARow) {
     TGridTableView& view = View(AViewName);
     const QRect row = view.visualRect(view.model()->index(ARow, 0));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, row.center());
-    QCOMPARE(view.DataController().FocusedRecordIndex(), ARow);
+    QCOMPARE(view.FocusedRecordIndex(), ARow);
 }
 
 QMenu& ListenerSinkCommandsTest::OpenMenu(const QString& AViewName, Opening AHow, int ARow) {
@@ -374,7 +376,7 @@ void ListenerSinkCommandsTest::editListenerChangesItsRowOnlyOnOk() {
         QStringList{QStringLiteral("10.9.9.9"), cells.at(1), QStringLiteral("7000"), cells.at(3)}
             .join(QLatin1Char('|'));
     QCOMPARE(Window().GridRows(CListeners), after);
-    QCOMPARE(View(CListeners).DataController().FocusedRecordIndex(), 1);
+    QCOMPARE(View(CListeners).FocusedRecordIndex(), 1);
     QVERIFY(WindowIsChanged());
 }
 
@@ -528,6 +530,78 @@ void ListenerSinkCommandsTest::duplicatesAreAccepted() {
                                                          QStringLiteral("10.0.0.5|514|514|5140")}));
     QCOMPARE(Window().GridRows(CSinks),
              (QStringList{QStringLiteral("same|File|/srv/a"), QStringLiteral("same|File|/srv/a")}));
+}
+
+// Insert runs New (a file sink in the sink grid), Enter and a double-click run Edit, Delete runs
+// Delete, each as its menu item; after Delete the row that moved up is focused.
+void ListenerSinkCommandsTest::rowKeysRunTheMenuCommands() {
+    Open(*FFolder);
+    ShowTabOf(CListeners);
+    TGridTableView& listeners = View(CListeners);
+    listeners.setFocus();
+    DialogScript dialogs;
+    for (const char* nic : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) {
+        dialogs.Then(EnterListener({QString::fromLatin1(nic), {}, {}, QStringLiteral("6514")}));
+        QTest::keyClick(&listeners, Qt::Key_Insert);
+    }
+    QCOMPARE(Window().GridRows(CListeners).size(), 3);
+    QCOMPARE(listeners.FocusedRecordIndex(), 2);
+
+    QStringList shown;
+    dialogs.Then(ReadThenCancel(shown));
+    FocusRow(CListeners, 1);
+    QTest::keyClick(&listeners, Qt::Key_Return);
+    QCOMPARE(shown.filter(QStringLiteral("ebIPAddress")),
+             QStringList{QStringLiteral("ebIPAddress=10.0.0.2")});
+    shown.clear();
+    dialogs.Then(ReadThenCancel(shown));
+    QTest::mouseDClick(listeners.viewport(), Qt::LeftButton, {},
+                       listeners.visualRect(listeners.model()->index(0, 0)).center());
+    QCOMPARE(shown.filter(QStringLiteral("ebIPAddress")),
+             QStringList{QStringLiteral("ebIPAddress=10.0.0.1")});
+
+    MessageBoxRecorder boxes(TMsgDlgBtn::Yes);
+    FocusRow(CListeners, 1);
+    QTest::keyClick(&listeners, Qt::Key_Delete);
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Delete listener on 10.0.0.2?")});
+    QCOMPARE(Window().GridRows(CListeners).size(), 2);
+    QCOMPARE(listeners.FocusedRecordIndex(), 1);
+    QVERIFY(listeners.selectionModel()->isRowSelected(1, QModelIndex()));
+    QVERIFY(Window().GridRows(CListeners).at(1).startsWith(QStringLiteral("10.0.0.3|")));
+    // The last row deleted: the new last one is focused.
+    QTest::keyClick(&listeners, Qt::Key_Delete);
+    QCOMPARE(listeners.FocusedRecordIndex(), 0);
+
+    ShowTabOf(CSinks);
+    TGridTableView& sinks = View(CSinks);
+    sinks.setFocus();
+    dialogs.Then(EnterFileSink({QStringLiteral("main"), QStringLiteral("/var/log/korvex"),
+                                QStringLiteral("2048"), QStringLiteral("30")}));
+    QTest::keyClick(&sinks, Qt::Key_Insert);
+    QCOMPARE(Window().GridRows(CSinks), QStringList{QStringLiteral("main|File|/var/log/korvex")});
+    QCOMPARE(dialogs.Unexpected(), 0);
+    QCOMPARE(dialogs.StepsLeft(), 0);
+}
+
+// With more rows than the grid shows, the row New adds is focused and scrolled into view.
+void ListenerSinkCommandsTest::newRowIsFocusedAndShownInALongList() {
+    QByteArray text = "{\"listeners\": [";
+    for (int i = 0; i < 60; ++i)
+        text +=
+            QByteArray(i > 0 ? "," : "") + "{\"nic\": \"10.0.1." + QByteArray::number(i) + "\"}";
+    text += "]}";
+    FFolder->WriteConfig(text);
+    Open(*FFolder);
+    ShowTabOf(CListeners);
+    TGridTableView& view = View(CListeners);
+    FocusRow(CListeners, 0);
+    DialogScript dialogs;
+    dialogs.Then(EnterListener({QStringLiteral("10.0.2.1"), {}, {}, QStringLiteral("6514")}));
+    Run(CListeners, QStringLiteral("ppmiNewListener"), 0);
+    QCOMPARE(view.FocusedRecordIndex(), 60);
+    QVERIFY(view.selectionModel()->isRowSelected(60, QModelIndex()));
+    const QRect row = view.visualRect(view.model()->index(60, 0));
+    QVERIFY(view.viewport()->rect().contains(row));
 }
 
 void ListenerSinkCommandsTest::failureInADialogChangesNothingAndReleasesIt() {

@@ -6,16 +6,22 @@
 #include "support/FileSizeLimit.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageBoxRecorder.h"
+#include "ui/kit/ModalDialog.h"
 #include "ui/kit/NumericEdit.h"
 #include "ui/kit/RadioGroup.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +120,9 @@ private slots:
     void focusedButtonIsPressedByEnter();
     void failedSaveShowsTheErrorAndKeepsTheChanges_data();
     void failedSaveShowsTheErrorAndKeepsTheChanges();
+    void wheelChangesTheLogLevelOnlyWithTheFocus();
+    void popupsAndMessageBoxesUseTheWindowFont();
+    void dialogOpensOverTheMainWindowWhileAnotherIsActive();
 };
 
 void MainWindowTest::noFileShowsTheDefaults() {
@@ -505,6 +514,91 @@ void MainWindowTest::failedSaveShowsTheErrorAndKeepsTheChanges() {
     window.Click(QStringLiteral("btnSave"));
     QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Config saved to ") + folder.ConfigPath()});
     QVERIFY(folder.ReadConfig().contains(Line("    \"queueManagerThreads\": 7,")));
+}
+
+namespace {
+
+void TurnWheel(QWidget& AWidget, int ASteps) {
+    const QPoint centre = AWidget.rect().center();
+    QWheelEvent event(centre, AWidget.mapToGlobal(centre), QPoint(), QPoint(0, -120 * ASteps),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&AWidget, &event);
+}
+
+} // namespace
+
+// Scrolling over the window must not change what Save writes: the list takes the wheel only
+// when it has the focus, and the wheel does not give it the focus.
+void MainWindowTest::wheelChangesTheLogLevelOnlyWithTheFocus() {
+    ConfigFolder folder;
+    MessageBoxRecorder boxes(TMsgDlgBtn::No);
+    MainWindowDriver window(folder);
+    QVERIFY(QTest::qWaitForWindowActive(&window.Window()));
+    auto& level = window.Child<QComboBox>(QStringLiteral("cbLogLevel"));
+    auto& threads = window.Child<TNumericEdit>(QStringLiteral("neQueueManagerThreads"));
+    threads.setFocus();
+    QVERIFY(!level.hasFocus());
+    const int before = level.currentIndex();
+    TurnWheel(level, 1);
+    QCOMPARE(level.currentIndex(), before);
+    QVERIFY(!level.hasFocus());
+    TurnWheel(threads, 1);
+    QCOMPARE(threads.text(), QStringLiteral("1"));
+    window.Click(QStringLiteral("btnExit"));
+    QVERIFY(boxes.Shown().isEmpty()); // nothing changed: Exit closed without asking
+    QVERIFY(!window.Window().isVisible());
+
+    window.Window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.Window()));
+    level.setFocus();
+    QVERIFY(level.hasFocus());
+    TurnWheel(level, 1);
+    QCOMPARE(level.currentIndex(), before + 1);
+}
+
+// Popup menus, tooltips and message boxes are windows of their own: they take the application's
+// font, which is the window's.
+void MainWindowTest::popupsAndMessageBoxesUseTheWindowFont() {
+    ConfigFolder folder;
+    MainWindowDriver window(folder);
+    const QFont windowFont = window.Window().font();
+    QCOMPARE(QApplication::font().family(), windowFont.family());
+    QCOMPARE(QApplication::font().pixelSize(), 15);
+    QMenu& menu = window.Child<QMenu>(QStringLiteral("ppmListeners"));
+    QCOMPARE(menu.font().family(), windowFont.family());
+    QCOMPARE(menu.font().pixelSize(), 15);
+    QCOMPARE(QApplication::font("QMessageBox").pixelSize(), 15);
+    QCOMPARE(QApplication::font("QTipLabel").pixelSize(), 15);
+}
+
+// With another window active, an editor dialog still opens centred over the program's window.
+void MainWindowTest::dialogOpensOverTheMainWindowWhileAnotherIsActive() {
+    ConfigFolder folder;
+    MainWindowDriver window(folder);
+    window.Window().move(40, 40);
+    QWidget other;
+    other.setGeometry(700, 500, 200, 150);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QPoint dialogCentre;
+    const TModalDialogDriver previous = SetModalDialogDriver([&](QDialog& ADialog) {
+        dialogCentre = ADialog.frameGeometry().center();
+        ADialog.reject();
+    });
+    auto& pages = window.Child<QTabWidget>(QStringLiteral("pcConfig"));
+    pages.setCurrentIndex(1);
+    window.Child<QAction>(QStringLiteral("ppmiNewListener")).trigger();
+    SetModalDialogDriver(previous);
+    const QPoint mainCentre = window.Window().frameGeometry().center();
+    QVERIFY2(qAbs(dialogCentre.x() - mainCentre.x()) <= 2 &&
+                 qAbs(dialogCentre.y() - mainCentre.y()) <= 2,
+             qPrintable(QStringLiteral("dialog centre %1,%2, window centre %3,%4")
+                            .arg(dialogCentre.x())
+                            .arg(dialogCentre.y())
+                            .arg(mainCentre.x())
+                            .arg(mainCentre.y())));
 }
 
 KORVEX_QTEST_MAIN(MainWindowTest)

@@ -1,10 +1,14 @@
 #include "ui/kit/GridTableView.h"
 
+#include "ui/kit/GridDataSource.h"
+
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
 
-TGridTableView::TGridTableView(QWidget* AParent)
-    : QTableView(AParent), FDataController(new TGridDataController(*this)) {
+TGridTableView::TGridTableView(QWidget* AParent) : QTableView(AParent) {
     setEditTriggers(NoEditTriggers);
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
@@ -21,27 +25,78 @@ TGridTableView::TGridTableView(QWidget* AParent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TGridTableView::SetColumns(const QList<TGridColumn>& AColumns) {
-    FDataController->SetColumns(AColumns);
-    for (int column = 0; column < AColumns.size(); ++column)
-        setColumnWidth(column, AColumns.at(column).Width);
-}
-
-void TGridTableView::BeginUpdate() {
-    if (FUpdateDepth++ == 0)
-        setUpdatesEnabled(false);
-}
-
-void TGridTableView::EndUpdate() {
-    if (FUpdateDepth == 0 || --FUpdateDepth > 0)
+void TGridTableView::setModel(QAbstractItemModel* AModel) {
+    if (model() != nullptr)
+        disconnect(model(), nullptr, this, nullptr);
+    // The view made the old selection model for the old model, and setModel leaves it behind.
+    const QItemSelectionModel* oldSelection = selectionModel();
+    QTableView::setModel(AModel);
+    if (oldSelection != nullptr && oldSelection != selectionModel())
+        delete oldSelection;
+    if (AModel == nullptr)
         return;
-    setUpdatesEnabled(true);
+    connect(AModel, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { FFocusedBeforeReset = FocusedRecordIndex(); });
+    connect(AModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (FFocusedBeforeReset >= 0 && model()->rowCount() > 0)
+            SetFocusedRecordIndex(std::min(FFocusedBeforeReset, model()->rowCount() - 1));
+        FFocusedBeforeReset = -1;
+    });
+    if (const auto* source = qobject_cast<const TGridDataSource*>(AModel))
+        for (int column = 0; column < source->Columns().size(); ++column)
+            setColumnWidth(column, source->Columns().at(column).Width);
+}
+
+int32_t TGridTableView::FocusedRecordIndex() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TGridTableView::SetFocusedRecordIndex(int32_t AIndex) {
+    QItemSelectionModel* selection = selectionModel();
+    if (selection == nullptr)
+        return;
+    if (AIndex < 0 || AIndex >= model()->rowCount() || model()->columnCount() == 0) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex first = model()->index(AIndex, 0);
+    selection->setCurrentIndex(first,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(first);
 }
 
 void TGridTableView::changeEvent(QEvent* AEvent) {
     QTableView::changeEvent(AEvent);
     if (AEvent->type() == QEvent::FontChange)
         FitRowHeightToFont();
+}
+
+void TGridTableView::keyPressEvent(QKeyEvent* AEvent) {
+    // The keypad's Enter, Delete and Insert carry the keypad modifier; they are the same keys.
+    if ((AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        switch (AEvent->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            emit EditRequested();
+            return;
+        case Qt::Key_Delete:
+            emit DeleteRequested();
+            return;
+        case Qt::Key_Insert:
+            emit NewRequested();
+            return;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(AEvent);
+}
+
+void TGridTableView::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+    QTableView::mouseDoubleClickEvent(AEvent);
+    if (AEvent->button() == Qt::LeftButton && indexAt(AEvent->position().toPoint()).isValid())
+        emit EditRequested();
 }
 
 void TGridTableView::currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) {

@@ -1,13 +1,13 @@
 #pragma once
 
-// A read-only table view of a grid: rows come from a TGridDataSource through the view's own data
-// controller. The whole row is selected, one row at a time; cells cannot be edited and rows cannot
-// be inserted or deleted in the view itself. Usable as a promoted QTableView in .ui files.
+// A read-only table view of a grid: rows come from a TGridDataSource. The whole row is selected,
+// one row at a time, and the focused row is always the highlighted one; cells cannot be edited.
+// The keys and the double-click that act on rows in every desktop list are announced as
+// requests, which the window routes to the same commands as its popup menu. Usable as a promoted
+// QTableView in .ui files.
 
-#include "ui/kit/GridDataController.h"
-
-#include <QList>
 #include <QTableView>
+#include <cstdint>
 
 class TGridTableView : public QTableView {
     Q_OBJECT
@@ -15,17 +15,27 @@ class TGridTableView : public QTableView {
 public:
     explicit TGridTableView(QWidget* AParent = nullptr);
 
-    TGridDataController& DataController() const noexcept { return *FDataController; }
+    // Also sets the column widths from a TGridDataSource's column table.
+    void setModel(QAbstractItemModel* AModel) override;
 
-    // Declares the columns: captions and widths, in the order of the data source's columns.
-    void SetColumns(const QList<TGridColumn>& AColumns);
+    // The index of the focused record, or -1 when no record is focused.
+    int32_t FocusedRecordIndex() const;
+    // Focuses, selects and scrolls into view record AIndex; a negative or too large index leaves
+    // no record focused.
+    void SetFocusedRecordIndex(int32_t AIndex);
 
-    // Between BeginUpdate and EndUpdate (TGridViewUpdate pairs them) the view does not repaint.
-    void BeginUpdate();
-    void EndUpdate();
+signals:
+    // Enter or a double-click on a row.
+    void EditRequested();
+    // The Delete key.
+    void DeleteRequested();
+    // The Insert key.
+    void NewRequested();
 
 protected:
     void changeEvent(QEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
     void currentChanged(const QModelIndex& ACurrent, const QModelIndex& APrevious) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& AIndex,
                                                          const QEvent* AEvent) const override;
@@ -33,18 +43,7 @@ protected:
 private:
     void FitRowHeightToFont();
 
-    TGridDataController* FDataController; // a child of this view
-    int FUpdateDepth = 0;
-};
-
-// BeginUpdate of a view now, EndUpdate when it goes out of scope, also on failure.
-class TGridViewUpdate {
-public:
-    explicit TGridViewUpdate(TGridTableView& AView) : FView(AView) { FView.BeginUpdate(); }
-    ~TGridViewUpdate() { FView.EndUpdate(); }
-    TGridViewUpdate(const TGridViewUpdate&) = delete;
-    TGridViewUpdate& operator=(const TGridViewUpdate&) = delete;
-
-private:
-    TGridTableView& FView;
+    // The focused record across a full update of the model: it stays focused, or the last one
+    // when it is gone.
+    int32_t FFocusedBeforeReset = -1;
 };
