@@ -12,6 +12,13 @@
 // in between. Reparse points of folders on the way are followed as the system follows them:
 // making a symbolic link needs a privilege on Windows, and a junction replaces a folder, which
 // the held folder rules out during the write.
+//
+// Of TReplaceOptions: Windows has no permission bits, so NewFileMode is not used and a new file
+// takes the access-control list its folder passes on; KeepAttributes keeps the replaced file's
+// attributes and its access-control list (ReplaceFileW), else the new file is moved over it as a
+// new one (MoveFileExW). A backup that has to be a copy gets the old file's access-control list.
+// The renames are written through (MOVEFILE_WRITE_THROUGH) where the call allows; a folder is
+// not flushed on its own, which Windows offers no call for that an unprivileged user may make.
 
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
