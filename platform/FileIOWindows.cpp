@@ -139,10 +139,11 @@ private:
     std::wstring FPath;
 };
 
+// No such file, nor a folder on the way. An unreachable share or a malformed name is no
+// missing file: taken for one, an unreadable configuration would pass for an empty one.
 bool IsNoSuchPathError(DWORD AError) {
     return AError == ERROR_FILE_NOT_FOUND || AError == ERROR_PATH_NOT_FOUND ||
-           AError == ERROR_INVALID_NAME || AError == ERROR_BAD_NETPATH ||
-           AError == ERROR_BAD_NET_NAME || AError == ERROR_DIRECTORY;
+           AError == ERROR_DIRECTORY;
 }
 
 // Opens the entry at APath itself: a reparse point there is opened, not followed; a folder is

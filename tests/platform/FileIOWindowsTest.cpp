@@ -206,6 +206,8 @@ TEST_F(WindowsFileVersion, ReadingAndWritingGiveTheSameIdentityOfOneVersion) {
     EXPECT_FALSE(FileExistsOrRaise(FDir.File("folder")));
     EXPECT_FALSE(ReadFileIfExists(FDir.File("missing") + "\\below").has_value());
     EXPECT_FALSE(FileExistsOrRaise(FDir.File("missing") + "\\below"));
+    // A name that cannot be a file's is no missing file: it is reported.
+    EXPECT_THROW(FileExistsOrRaise(FDir.File("svc*Config.json")), EFileError);
 }
 
 std::vector<std::string> SortedEntries(const fs::path& AFolder) {
