@@ -23,6 +23,8 @@ template <typename Query> std::optional<std::vector<unsigned char>> QueryTable(Q
         const ULONG result = AQuery(buffer.data(), &size);
         if (result == NO_ERROR)
             return buffer;
+        if (result == ERROR_NO_DATA) // nothing to list: known to be empty
+            return std::vector<unsigned char>();
         if (result != ERROR_BUFFER_OVERFLOW && result != ERROR_INSUFFICIENT_BUFFER)
             return std::nullopt;
     }
@@ -55,7 +57,9 @@ std::optional<std::vector<TIPAddress>> ReadInterfaceAddresses() {
     if (!buffer)
         return std::nullopt;
     std::vector<TIPAddress> addresses;
-    for (auto* adapter = reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer->data());
+    for (auto* adapter = buffer->empty()
+                             ? nullptr
+                             : reinterpret_cast<const IP_ADAPTER_ADDRESSES*>(buffer->data());
          adapter != nullptr; adapter = adapter->Next) {
         for (const IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter->FirstUnicastAddress;
              unicast != nullptr; unicast = unicast->Next) {
@@ -91,6 +95,8 @@ bool AddRows(std::vector<THeldPort>& APorts, ULONG AFamily, TTransport ATranspor
     });
     if (!buffer)
         return false;
+    if (buffer->empty())
+        return true;
     const auto* table = reinterpret_cast<const Table*>(buffer->data());
     for (DWORD i = 0; i < table->dwNumEntries; ++i)
         APorts.push_back({ATransport, AAddress(table->table[i]),

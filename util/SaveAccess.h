@@ -9,7 +9,8 @@
 inline constexpr char CSetUpPackage[] = "korvex-syslog-config";
 
 struct TSaveAccess {
-    // 0 when a save may go ahead; else the OS error code of the refusal (EACCES, EPERM, EROFS).
+    // 0 when a save may go ahead; else the OS error code of the refusal: errno on Linux (EACCES,
+    // EPERM, EROFS), GetLastError on Windows (ERROR_ACCESS_DENIED), as an EFileError carries it.
     int ErrorCode = 0;
     // The file or folder that refuses, and the operating system's reason ("Permission denied").
     std::string Path;

@@ -1,38 +1,130 @@
+// Windows grants access by the access-control lists of the file and its folder, asked here with
+// AccessCheck for the user's own token, and refuses a read-only file whatever its list says.
+// Error codes are those of the Windows API (GetLastError), as in the EFileError of a failed
+// save.
+
 #include "util/SaveAccess.h"
 
+#include "platform/Win32Api.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <windows.h>
 
-// Windows grants access by the file's access-control list, which only the write itself asks
-// reliably; this forecasts the one refusal it can see without writing, a read-only file or
-// folder, and leaves the rest to the save's own error.
+#include <vector>
+
 namespace {
 
-TSaveAccess Refusal(const std::string& APath, int AErrorCode) {
-    return {AErrorCode, APath, std::generic_category().message(AErrorCode)};
+TSaveAccess Refusal(const std::string& APath, unsigned long AErrorCode) {
+    return {static_cast<int>(AErrorCode), APath, SystemErrorText(AErrorCode)};
 }
 
-bool ReadOnly(const std::filesystem::path& APath) {
-    std::error_code error;
-    const auto status = std::filesystem::status(APath, error);
-    return !error && (status.permissions() & std::filesystem::perms::owner_write) ==
-                         std::filesystem::perms::none;
+// A handle closed when it goes out of scope.
+class TOwnedHandle {
+public:
+    explicit TOwnedHandle(HANDLE AHandle) noexcept : FHandle(AHandle) {}
+    ~TOwnedHandle() {
+        if (FHandle != nullptr)
+            ::CloseHandle(FHandle);
+    }
+    TOwnedHandle(const TOwnedHandle&) = delete;
+    TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+    HANDLE Get() const noexcept { return FHandle; }
+
+private:
+    HANDLE FHandle;
+};
+
+// 0 when the user may have AAccess to APath by its access-control list, else the error code.
+// A list that cannot be read says nothing either way: the save itself will tell.
+DWORD AccessError(const std::string& APath, DWORD AAccess) {
+    const std::wstring path = ToWide(APath);
+    const SECURITY_INFORMATION what =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    ::GetFileSecurityW(path.c_str(), what, nullptr, 0, &size);
+    if (size == 0)
+        return ::GetLastError() == ERROR_ACCESS_DENIED ? ERROR_ACCESS_DENIED : 0;
+    std::vector<unsigned char> descriptor(size);
+    if (!::GetFileSecurityW(path.c_str(), what, descriptor.data(), size, &size))
+        return 0;
+
+    HANDLE process = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process))
+        return 0;
+    const TOwnedHandle processToken(process);
+    HANDLE impersonation = nullptr;
+    if (!::DuplicateToken(process, SecurityImpersonation, &impersonation))
+        return 0;
+    const TOwnedHandle token(impersonation);
+
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                            FILE_ALL_ACCESS};
+    DWORD wanted = AAccess;
+    ::MapGenericMask(&wanted, &mapping);
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    if (!::AccessCheck(descriptor.data(), token.Get(), wanted, &mapping, &privileges,
+                       &privilegesSize, &granted, &allowed))
+        return 0;
+    return allowed ? 0 : ERROR_ACCESS_DENIED;
+}
+
+std::string FolderOf(const std::string& APath) {
+    const size_t delimiter = APath.find_last_of("\\/");
+    if (delimiter == std::string::npos)
+        return ".";
+    if (delimiter == 0 || (delimiter == 2 && APath[1] == ':'))
+        return APath.substr(0, delimiter + 1); // "\" or "C:\"
+    return APath.substr(0, delimiter);
 }
 
 } // namespace
 
 TSaveAccess CheckSaveAccess(const std::string& AFilePath) {
-    const std::filesystem::path file = std::filesystem::u8path(AFilePath);
-    std::error_code error;
-    if (std::filesystem::exists(file, error))
-        return ReadOnly(file) ? Refusal(AFilePath, EACCES) : TSaveAccess{};
-    return {};
+    const DWORD attributes = ::GetFileAttributesW(ToWide(AFilePath).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return Refusal(AFilePath, ERROR_DIRECTORY);
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return Refusal(AFilePath, ERROR_ACCESS_DENIED);
+        if (const DWORD error = AccessError(AFilePath, FILE_WRITE_DATA))
+            return Refusal(AFilePath, error);
+        // The new file is made in the folder and takes the old one's name there.
+        const std::string folder = FolderOf(AFilePath);
+        if (const DWORD error = AccessError(folder, FILE_ADD_FILE))
+            return Refusal(folder, error);
+        return {};
+    }
+    const DWORD missing = ::GetLastError();
+    if (missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND)
+        return Refusal(AFilePath, missing);
+
+    // Save creates the missing folders in the nearest one that exists.
+    std::string folder = FolderOf(AFilePath);
+    for (;;) {
+        const DWORD folderAttributes = ::GetFileAttributesW(ToWide(folder).c_str());
+        if (folderAttributes != INVALID_FILE_ATTRIBUTES) {
+            if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                return Refusal(folder, ERROR_DIRECTORY);
+            if (const DWORD error = AccessError(folder, FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY))
+                return Refusal(folder, error);
+            return {};
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return Refusal(folder, error);
+        const std::string parent = FolderOf(folder);
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
 }
 
 std::string SaveAccessAdvice(const std::string& /*AFilePath*/, int AErrorCode) {
-    if (AErrorCode != EACCES && AErrorCode != EPERM)
+    if (AErrorCode == ERROR_WRITE_PROTECT)
+        return "The drive it is on is write-protected: ask an administrator to make it writable.";
+    if (AErrorCode != ERROR_ACCESS_DENIED && AErrorCode != ERROR_PRIVILEGE_NOT_HELD)
         return {};
     return "To save, ask an administrator to give you write access to the file and its folder, "
            "or run the program as an administrator.";

@@ -11,9 +11,11 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <vector>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -21,11 +23,13 @@ using testing::StartsWith;
 
 namespace {
 
+#ifndef _WIN32
 struct stat Info(const std::string& APath) {
     struct stat info {};
     EXPECT_EQ(::lstat(APath.c_str(), &info), 0) << APath;
     return info;
 }
+#endif
 
 class ConfigFileVersion : public testing::Test {
 protected:
@@ -102,6 +106,8 @@ TEST_F(ConfigFileVersion, ADocumentThatKnowsNoVersionSavesWithoutComparing) {
     EXPECT_FALSE(document.ChangedOnDisk());
 }
 
+// Permission bits and owners: the Windows counterpart of the backup is tested in the file layer.
+#ifndef _WIN32
 TEST_F(ConfigFileVersion, SaveKeepsThePreviousFileAsBackupWithItsBytesModeAndOwner) {
     TSyslogServerConfig document(Path());
     document.Save(); // no file before: nothing to keep
@@ -136,6 +142,7 @@ TEST_F(ConfigFileVersion, SaveKeepsThePreviousFileAsBackupWithItsBytesModeAndOwn
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
 }
+#endif
 
 TEST_F(ConfigFileVersion, SaveIsRefusedWhenTheBackupCannotBeKept) {
     WriteFileBytes(Path(), "{}");
@@ -154,6 +161,8 @@ TEST_F(ConfigFileVersion, SaveIsRefusedWhenTheBackupCannotBeKept) {
     EXPECT_FALSE(document.ChangedOnDisk());
 }
 
+// A link of another user needs root to make (Windows: see the file layer's tests).
+#ifndef _WIN32
 TEST_F(ConfigFileVersion, ALinkOfAnotherUserIsNotLoadedNorSavedThrough) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root, to make a link that belongs to another user";
@@ -174,6 +183,7 @@ TEST_F(ConfigFileVersion, ALinkOfAnotherUserIsNotLoadedNorSavedThrough) {
     EXPECT_EQ(ReadFileBytes(Dir.File("target.json")), "{\"logLevel\": 1}");
     EXPECT_EQ(document.LogLevel(), 4);
 }
+#endif
 
 // "Café ☃ 日本" in one field and a stray byte in another: the readable text stays readable and
 // is saved back as it was.

@@ -6,6 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -217,12 +221,18 @@ TEST(ConfigFindingsTest, FileSinksSharingAFolder) {
     const TempDir dir;
     const std::string folder = dir.Path().string();
     std::filesystem::create_directory(dir.Path() / "a");
-    std::filesystem::create_directory_symlink(dir.Path() / "a", dir.Path() / "link");
+    // Windows lets only privileged users make links (and mingw's library makes none): there the
+    // case of the link is left out.
+    std::error_code linkError;
+    std::filesystem::create_directory_symlink(dir.Path() / "a", dir.Path() / "link", linkError);
+#ifndef _WIN32
+    ASSERT_FALSE(linkError) << linkError.message();
+#endif
     struct TCase {
         std::vector<std::string> Folders;
         std::vector<std::string> Expected;
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {{folder + "/a", folder}, {}},
         {{folder + "/a", folder + "/a"}, {"0 directory W", "1 directory W"}},
         {{folder + "/a", folder + "/./a/"}, {"0 directory W", "1 directory W"}},
@@ -233,6 +243,8 @@ TEST(ConfigFindingsTest, FileSinksSharingAFolder) {
         // Relative paths are reported as such, never as shared.
         {{"logs", "logs"}, {"0 directory W", "1 directory W"}},
     };
+    if (linkError)
+        std::erase_if(cases, [&](const TCase& c) { return c.Folders[1] == folder + "/link"; });
     for (const TCase& c : cases) {
         TSinkConfigList sinks;
         for (const std::string& path : c.Folders)
