@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileDescriptorPosix.h"
+#include "platform/FileReplaceShared.h"
 #include "platform/Format.h"
 #include "platform/PathWalkPosix.h"
 
@@ -11,7 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,24 +20,10 @@ namespace {
 
 constexpr char kWhat[] = "write file";
 
-std::string RandomSuffix() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix;
-    for (int i = 0; i < 8; ++i)
-        suffix += kChars[generator() % (sizeof kChars - 1)];
-    return suffix;
-}
-
-// Temporary files are hidden names beside the file, on the same file system, so that the
-// rename that puts one in place is atomic: ".<name>.tmp-" and eight letters or digits.
-std::string TemporaryPrefix(const std::string& AName) {
-    return "." + AName + ".tmp-";
-}
-
 bool IsTemporaryOf(std::string_view ACandidate, const std::string& AName) {
     const std::string prefix = TemporaryPrefix(AName);
-    return ACandidate.size() == prefix.size() + 8 && ACandidate.starts_with(prefix);
+    return ACandidate.size() == prefix.size() + TemporarySuffixLength &&
+           ACandidate.starts_with(prefix);
 }
 
 // A name in a folder that is removed when it goes out of scope unless Keep() was called.
@@ -111,7 +97,7 @@ int LinkOpenFile(int AFd, int AFolder, const std::string& AName) {
 // Links AFd under a new temporary name of AName; 0 and the name, or the error code.
 int LinkUnderTemporaryName(int AFd, int AFolder, const std::string& AName, std::string& ALinked) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        ALinked = TemporaryPrefix(AName) + RandomSuffix();
+        ALinked = TemporaryPrefix(AName) + RandomTemporarySuffix();
         const int error = LinkOpenFile(AFd, AFolder, ALinked);
         if (error != EEXIST)
             return error;
@@ -169,8 +155,9 @@ void ShareWithFolderGroup(int AFd, int AFolder, const std::string& APath, mode_t
 
 // The folder flushed to disk, so that the renames in it last. A file system that cannot flush
 // folders says EINVAL; a folder that the user may search and write but not read cannot be
-// opened for a flush at all, and is left as it is.
-void FlushFolder(int AFolder, const std::string& APath) {
+// opened for a flush at all, and is left as it is. The error carries AWritten, the identity of
+// the file that is in place all the same.
+void FlushFolder(int AFolder, const std::string& APath, const TFileIdentity& AWritten) {
     int folder = AFolder;
     TUniqueFd readable;
     const int flags = ::fcntl(AFolder, F_GETFL);
@@ -183,11 +170,11 @@ void FlushFolder(int AFolder, const std::string& APath) {
     if (::fsync(folder) == 0 || errno == EINVAL || errno == ENOTSUP)
         return;
     const int error = errno;
-    throw EFileError(Format("Cannot write file \"%s\": the new content is in place, but its folder "
-                            "could not be flushed to disk (%s), so it may be lost if the system "
-                            "stops now",
-                            {APath, std::generic_category().message(error)}),
-                     error);
+    throw EFolderFlushError(Format("Cannot write file \"%s\": the new content is in place, but its "
+                                   "folder could not be flushed to disk (%s), so it may be lost if "
+                                   "the system stops now",
+                                   {APath, std::generic_category().message(error)}),
+                            error, AWritten);
 }
 
 // The file now at the name, opened where it is examined and kept: for the comparison with the
@@ -230,38 +217,16 @@ TCurrentFile OpenCurrentFile(int AFolder, const std::string& APath, const std::s
     return current;
 }
 
-// Whether the file now at the name is still AExpected; reads it only when everything but its
-// bytes agrees.
-bool IsExpectedVersion(TCurrentFile& ACurrent, const TFileIdentity& AExpected,
-                       const std::string& APath) {
-    if (!ACurrent.Exists() || !AExpected.Exists)
-        return ACurrent.Exists() == AExpected.Exists;
-    TFileIdentity now = IdentityOf(ACurrent.Info, {});
-    now.Sha256 = AExpected.Sha256;
-    if (now != AExpected)
-        return false;
-    return IdentityOf(ACurrent.Info, ACurrent.ReadBytes(APath)) == AExpected;
-}
-
-[[noreturn]] void RaiseChanged(const std::string& APath, bool AExpectedFile, bool AFileNow) {
-    const char* what = !AFileNow        ? "removed the file after it was read"
-                       : !AExpectedFile ? "created the file after none was found"
-                                        : "changed the file after it was read";
-    throw EFileChangedError(Format("Cannot write file \"%s\": another program %s; nothing was "
-                                   "written, so that its change is not lost",
-                                   {APath, what}));
-}
-
-TFileIdentity Replace(int AFolder, const std::string& APath, const std::string& AName,
-                      std::string_view ABytes, const TReplaceOptions& AOptions,
-                      const struct stat* AAttributesFrom);
+TFileIdentity Replace(int AFolder, const std::string& APath, const std::string& ABackupPath,
+                      const std::string& AName, std::string_view ABytes,
+                      const TReplaceOptions& AOptions, const struct stat* AAttributesFrom);
 
 // Keeps ACurrent as "<name>.bak": a hard link under a temporary name renamed over the old
 // backup, or, where no hard link can be made, a copy written as the file itself is.
-void KeepBackup(int AFolder, const std::string& APath, const std::string& AName,
-                TCurrentFile& ACurrent, const TReplaceOptions& AOptions) {
+void KeepBackup(int AFolder, const std::string& APath, const std::string& ABackupPath,
+                const std::string& AName, TCurrentFile& ACurrent, const TReplaceOptions& AOptions) {
     const std::string backupName = AName + ".bak";
-    const std::string backupPath = APath + ".bak";
+    const std::string& backupPath = ABackupPath;
     try {
         std::string linked;
         const int error = LinkUnderTemporaryName(ACurrent.File.Get(), AFolder, AName, linked);
@@ -277,7 +242,8 @@ void KeepBackup(int AFolder, const std::string& APath, const std::string& AName,
             RaiseFileError(kWhat, backupPath, error);
         TReplaceOptions copy;
         copy.StaleTemporaryAge = AOptions.StaleTemporaryAge;
-        Replace(AFolder, backupPath, backupName, ACurrent.ReadBytes(APath), copy, &ACurrent.Info);
+        Replace(AFolder, backupPath, backupPath + ".bak", backupName, ACurrent.ReadBytes(APath),
+                copy, &ACurrent.Info);
     } catch (const EFileError& error) {
         throw EFileError(Format("Cannot write file \"%s\": its previous version could not be kept "
                                 "as \"%s\" (%s); the file was left unchanged",
@@ -286,9 +252,9 @@ void KeepBackup(int AFolder, const std::string& APath, const std::string& AName,
     }
 }
 
-TFileIdentity Replace(int AFolder, const std::string& APath, const std::string& AName,
-                      std::string_view ABytes, const TReplaceOptions& AOptions,
-                      const struct stat* AAttributesFrom) {
+TFileIdentity Replace(int AFolder, const std::string& APath, const std::string& ABackupPath,
+                      const std::string& AName, std::string_view ABytes,
+                      const TReplaceOptions& AOptions, const struct stat* AAttributesFrom) {
     if (AName.empty() || AName == "." || AName == "..")
         RaiseFileError(kWhat, APath, EISDIR);
 
@@ -321,19 +287,23 @@ TFileIdentity Replace(int AFolder, const std::string& APath, const std::string& 
     // The new file: unnamed until it is complete where the file system allows, so that a write
     // killed halfway leaves nothing behind; else under a temporary name.
     const auto mode = static_cast<mode_t>(AOptions.NewFileMode & 07777);
+    // A file that takes on the old file's attributes is made readable by its maker alone until
+    // it has them: what another user opens in between stays open whatever mode it gets later.
+    const mode_t createMode = attributes != nullptr ? mode_t{0600} : mode;
     TEntryRemover remover(AFolder);
     std::string temporary;
     TUniqueFd file;
     if (CanLinkOpenFiles()) {
-        file = TUniqueFd(::openat(AFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        file = TUniqueFd(::openat(AFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode));
         if (!file.IsOpen() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             RaiseFileError(kWhat, APath, errno);
     }
     const bool unnamed = file.IsOpen();
     for (int attempt = 0; !file.IsOpen(); ++attempt) {
-        temporary = TemporaryPrefix(AName) + RandomSuffix();
-        file = TUniqueFd(::openat(AFolder, temporary.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        temporary = TemporaryPrefix(AName) + RandomTemporarySuffix();
+        file =
+            TUniqueFd(::openat(AFolder, temporary.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
         if (!file.IsOpen() && (errno != EEXIST || attempt == 100))
             RaiseFileError(kWhat, APath, errno);
     }
@@ -356,29 +326,49 @@ TFileIdentity Replace(int AFolder, const std::string& APath, const std::string& 
             RaiseFileError(kWhat, APath, error);
         remover.Set(temporary);
     }
-    if (!file.Close())
+    // Held until the name is checked after the rename: while it is open, no other file can
+    // take over its inode number and pass for it.
+    const TUniqueFd held(::fcntl(file.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!held.IsOpen() || !file.Close())
         RaiseFileError(kWhat, APath, errno);
 
     // Just before the rename, the file itself: still the version expected? Examined through
     // the same folder descriptor as the rename, so it is the file that is about to be replaced.
     if (AOptions.Expected || AOptions.KeepBackup) {
         TCurrentFile current = OpenCurrentFile(AFolder, APath, AName);
-        if (AOptions.Expected && !IsExpectedVersion(current, *AOptions.Expected, APath))
+        if (AOptions.Expected &&
+            !IsExpectedVersion(current.Exists(),
+                               current.Exists() ? IdentityOf(current.Info, {}) : TFileIdentity{},
+                               *AOptions.Expected,
+                               [&]() -> const std::string& { return current.ReadBytes(APath); }))
             RaiseChanged(APath, AOptions.Expected->Exists, current.Exists());
         if (AOptions.KeepBackup && current.Exists())
-            KeepBackup(AFolder, APath, AName, current, AOptions);
+            KeepBackup(AFolder, APath, ABackupPath, AName, current, AOptions);
     }
 
     if (::renameat(AFolder, temporary.c_str(), AFolder, AName.c_str()) != 0)
         RaiseFileError(kWhat, APath, errno);
     remover.Keep();
-    FlushFolder(AFolder, APath);
-    return IdentityOf(written, ABytes);
+    // Whoever may write the folder may swap the temporary name for a file of their own between
+    // its link and the rename; then that file is what now stands at the name.
+    struct stat placed {};
+    if (::fstatat(AFolder, AName.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0)
+        RaiseFileError(kWhat, APath, errno);
+    if (placed.st_dev != written.st_dev || placed.st_ino != written.st_ino)
+        throw EFileError(Format("Cannot write file \"%s\": another user put a file of their own in "
+                                "its place while it was written; check its content and owner, "
+                                "then save again",
+                                {APath}));
+    const TFileIdentity identity = IdentityOf(written, ABytes);
+    FlushFolder(AFolder, APath, identity);
+    return identity;
 }
 
 } // namespace
 
 TFileIdentity WriteFileAtomicallyAt(int AFolder, const std::string& APath, const std::string& AName,
-                                    std::string_view ABytes, const TReplaceOptions& AOptions) {
-    return Replace(AFolder, APath, AName, ABytes, AOptions, nullptr);
+                                    std::string_view ABytes, const TReplaceOptions& AOptions,
+                                    const std::string& ABackupPath) {
+    return Replace(AFolder, APath, ABackupPath.empty() ? APath + ".bak" : ABackupPath, AName,
+                   ABytes, AOptions, nullptr);
 }

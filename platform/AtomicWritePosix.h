@@ -9,6 +9,9 @@
 #include <string_view>
 
 // Replaces the file AName in the open folder AFolder with ABytes, as WriteFileAtomically
-// describes. APath is the file's path for messages. Returns the identity of the file written.
+// describes. APath is the file's path for messages, ABackupPath the backup's (empty: APath
+// with ".bak"; it differs where APath is a link and the file lies elsewhere). Returns the
+// identity of the file written.
 TFileIdentity WriteFileAtomicallyAt(int AFolder, const std::string& APath, const std::string& AName,
-                                    std::string_view ABytes, const TReplaceOptions& AOptions);
+                                    std::string_view ABytes, const TReplaceOptions& AOptions,
+                                    const std::string& ABackupPath = {});

@@ -12,6 +12,8 @@
 // everyone may write it, or its owner is neither the user nor root). Any other link is refused
 // with an EFileError that names the path and says that the link belongs to another user.
 
+#include "platform/Errors.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -96,12 +98,25 @@ struct TReplaceOptions {
     std::chrono::seconds StaleTemporaryAge{60};
 };
 
+// The file was put in place, but its folder could not be flushed to disk: the rename may not
+// last if the system stops now. Written() is the identity of the file that is in place.
+class EFolderFlushError : public EFileError {
+public:
+    EFolderFlushError(const std::string& AMessage, int AErrorCode, const TFileIdentity& AWritten)
+        : EFileError(AMessage, AErrorCode), FWritten(AWritten) {}
+    const TFileIdentity& Written() const noexcept { return FWritten; }
+
+private:
+    TFileIdentity FWritten;
+};
+
 // Replaces the file APath (or creates it) with ABytes so that, whatever happens, the file holds
 // either all of its old content or all of the new one: the bytes go to a new file in the same
 // folder (unnamed until it is complete where the file system allows), which is flushed to disk
 // and then renamed over the old one, and the folder is flushed too (a file system that cannot
 // flush folders is no error). On any error the new file is removed and the old one is left
-// untouched. A file that the user may not write, and anything but a regular file, is refused.
+// untouched, except that a folder that cannot be flushed raises EFolderFlushError with the new
+// file in place. A file that the user may not write, and anything but a regular file, is refused.
 // The folder must exist. Returns the identity of the file written.
 TFileIdentity WriteFileAtomically(const std::string& APath, std::string_view ABytes,
                                   const TReplaceOptions& AOptions = {});

@@ -158,5 +158,10 @@ TFileIdentity WriteFileAtomically(const std::string& APath, std::string_view ABy
     const TWalkResult walk = WalkToEntry(APath, TMissingFolders::Fail);
     if (!walk.Succeeded())
         RaiseWalkFailure("write file", APath, walk);
-    return WriteFileAtomicallyAt(walk.Entry.Folder.Get(), APath, walk.Entry.Name, ABytes, AOptions);
+    // Through a link the backup is made beside the link's target, and named so.
+    std::string backupPath;
+    if (walk.Entry.ThroughLink)
+        backupPath = JoinForMessage(walk.Entry.FolderPath, walk.Entry.Name + ".bak");
+    return WriteFileAtomicallyAt(walk.Entry.Folder.Get(), APath, walk.Entry.Name, ABytes, AOptions,
+                                 backupPath);
 }

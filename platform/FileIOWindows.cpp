@@ -22,6 +22,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/FileReplaceShared.h"
 #include "platform/Format.h"
 #include "platform/Sha256.h"
 #include "platform/Win32Api.h"
@@ -35,7 +36,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 namespace {
@@ -369,12 +369,8 @@ size_t RootLength(const std::string& APath) {
 }
 
 std::wstring RandomSuffix() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    constexpr wchar_t kChars[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::wstring suffix;
-    for (int i = 0; i < 8; ++i)
-        suffix += kChars[generator() % (std::size(kChars) - 1)];
-    return suffix;
+    const std::string suffix = RandomTemporarySuffix(); // letters and digits only
+    return std::wstring(suffix.begin(), suffix.end());
 }
 
 // The final path of an open file or folder, through no link ("\\?\C:\...").
@@ -397,12 +393,6 @@ std::optional<std::wstring> FinalPathOf(HANDLE AHandle) {
         }
         path.resize(length);
     }
-}
-
-// Temporary files are names beside the file, on the same volume, so that the replace that
-// puts one in place is atomic: ".<name>.tmp-" and eight letters or digits.
-std::wstring TemporaryPrefix(const std::wstring& AName) {
-    return L"." + AName + L".tmp-";
 }
 
 uint64_t Steps(const FILETIME& ATime) {
@@ -433,7 +423,7 @@ void RemoveStaleTemporaries(const std::wstring& AFolder, const std::wstring& ANa
     std::vector<std::wstring> stale;
     do {
         const std::wstring name = found.cFileName;
-        if (name.size() != prefix.size() + 8 || !name.starts_with(prefix) ||
+        if (name.size() != prefix.size() + TemporarySuffixLength || !name.starts_with(prefix) ||
             (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
             continue;
         const TFileHandle file =
@@ -559,28 +549,6 @@ TCurrentFile OpenCurrentFile(const std::wstring& AFile, const std::string& APath
         RaiseNotRegular(kWrite, APath); // a link put there since the target was found
     current.Info = *info;
     return current;
-}
-
-// Whether the file now at the name is still AExpected; reads it only when everything but its
-// bytes agrees.
-bool IsExpectedVersion(TCurrentFile& ACurrent, const TFileIdentity& AExpected,
-                       const std::string& APath) {
-    if (!ACurrent.Exists() || !AExpected.Exists)
-        return ACurrent.Exists() == AExpected.Exists;
-    TFileIdentity now = IdentityOf(ACurrent.Info, {});
-    now.Sha256 = AExpected.Sha256;
-    if (now != AExpected)
-        return false;
-    return IdentityOf(ACurrent.Info, ACurrent.ReadBytes(APath)) == AExpected;
-}
-
-[[noreturn]] void RaiseChanged(const std::string& APath, bool AExpectedFile, bool AFileNow) {
-    const char* what = !AFileNow        ? "removed the file after it was read"
-                       : !AExpectedFile ? "created the file after none was found"
-                                        : "changed the file after it was read";
-    throw EFileChangedError(Format("Cannot write file \"%s\": another program %s; nothing was "
-                                   "written, so that its change is not lost",
-                                   {APath, what}));
 }
 
 // A new file beside the one it will replace, under a new temporary name.
@@ -764,7 +732,11 @@ TFileIdentity Replace(const TWriteFolder& AFolder, const std::wstring& AName,
     bool fileNow = replacing;
     if (AOptions.Expected || AOptions.KeepBackup) {
         TCurrentFile current = OpenCurrentFile(target, APath);
-        if (AOptions.Expected && !IsExpectedVersion(current, *AOptions.Expected, APath))
+        if (AOptions.Expected &&
+            !IsExpectedVersion(current.Exists(),
+                               current.Exists() ? IdentityOf(current.Info, {}) : TFileIdentity{},
+                               *AOptions.Expected,
+                               [&]() -> const std::string& { return current.ReadBytes(APath); }))
             RaiseChanged(APath, AOptions.Expected->Exists, current.Exists());
         if (AOptions.KeepBackup && current.Exists())
             KeepBackup(AFolder, AName, APath, current, AOptions);

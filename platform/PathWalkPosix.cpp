@@ -55,14 +55,6 @@ bool OthersMayWrite(const struct stat& AInfo, uid_t AUser) {
     return AInfo.st_uid != AUser && AInfo.st_uid != 0;
 }
 
-std::string JoinForMessage(const std::string& AFolder, std::string_view AName) {
-    std::string joined = AFolder;
-    if (!joined.empty() && !joined.ends_with('/'))
-        joined += '/';
-    joined.append(AName);
-    return joined;
-}
-
 std::string ParentForMessage(const std::string& AFolder) {
     const size_t slash = AFolder.find_last_of('/');
     if (slash == std::string::npos)
@@ -71,6 +63,14 @@ std::string ParentForMessage(const std::string& AFolder) {
 }
 
 } // namespace
+
+std::string JoinForMessage(const std::string& AFolder, std::string_view AName) {
+    std::string joined = AFolder;
+    if (!joined.empty() && !joined.ends_with('/'))
+        joined += '/';
+    joined.append(AName);
+    return joined;
+}
 
 TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
     TWalkResult result;
@@ -84,6 +84,7 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
     TUniqueFd folder = OpenFolderAt(AT_FDCWD, APath.front() == '/' ? "/" : ".");
     std::string folderPath = APath.front() == '/' ? "/" : "";
     int links = 0;
+    bool throughLink = false;
 
     while (folder.IsOpen()) {
         if (pending.empty())
@@ -94,7 +95,7 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
         if (name == ".") {
             if (!last)
                 continue; // from a link's target that ends with a separator
-            result.Entry = {std::move(folder), name};
+            result.Entry = {std::move(folder), name, folderPath, throughLink};
             return result;
         }
         if (name == "..") {
@@ -119,7 +120,7 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
         }
         if (!entry.IsOpen()) {
             if (errno == ENOENT && last) {
-                result.Entry = {std::move(folder), name}; // no file of that name yet
+                result.Entry = {std::move(folder), name, folderPath, throughLink}; // none yet
                 return result;
             }
             break;
@@ -153,6 +154,7 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
                 errno = length == 0 ? ENOENT : ENAMETOOLONG;
                 break;
             }
+            throughLink = throughLink || last;
             const std::string_view targetPath(target, static_cast<size_t>(length));
             PushComponents(pending, targetPath);
             if (targetPath.front() == '/') {
@@ -162,7 +164,7 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
             continue;
         }
         if (last) {
-            result.Entry = {std::move(folder), name};
+            result.Entry = {std::move(folder), name, folderPath, throughLink};
             return result;
         }
         if (!S_ISDIR(info.st_mode)) {

@@ -21,6 +21,11 @@ enum class TMissingFolders {
 struct TFolderEntry {
     TUniqueFd Folder; // open for reading where permitted, else only for use as a starting point
     std::string Name; // "." when the path ends with a separator
+    // The folder's path for messages, as the walk reached it ("" for the working folder).
+    std::string FolderPath;
+    // Whether the path's own last name was a link that was followed: then the entry lies
+    // beside the link's target, not beside the path the caller gave.
+    bool ThroughLink = false;
 };
 
 struct TWalkResult {
@@ -32,6 +37,9 @@ struct TWalkResult {
 };
 
 TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing);
+
+// AName in the folder AFolder, as a path for messages ("" is the working folder).
+std::string JoinForMessage(const std::string& AFolder, std::string_view AName);
 
 // Why a walk did not succeed, for a message: the OS reason, or that a link belongs to another
 // user.

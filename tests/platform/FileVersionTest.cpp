@@ -190,6 +190,33 @@ TEST_F(FileVersion, ABackupThatCannotBeKeptStopsTheWriteWithTheOldFileIntact) {
               (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
 }
 
+// Through a link at the file's name, the backup is made beside the link's target, and the
+// message names it there.
+TEST_F(FileVersion, TheBackupOfAFileReachedThroughALinkIsNamedBesideTheTarget) {
+    fs::create_directory(Dir.File("real"));
+    const std::string target = Dir.File("real/svcConfig.json");
+    WriteFileBytes(target, "old");
+    fs::create_symlink("real/svcConfig.json", Path());
+    fs::create_directory(target + ".bak");
+    WriteFileBytes(target + ".bak/in the way", "");
+    TReplaceOptions options;
+    options.KeepBackup = true;
+    try {
+        WriteFileAtomically(Path(), "new", options);
+        FAIL() << "written without its backup";
+    } catch (const EFileError& error) {
+        EXPECT_THAT(error.what(), StartsWith("Cannot write file \"" + Path() +
+                                             "\": its previous version could not be kept as \"" +
+                                             target + ".bak\""));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "old");
+
+    fs::remove_all(target + ".bak");
+    WriteFileAtomically(Path(), "new", options);
+    EXPECT_EQ(ReadFileBytes(target + ".bak"), "old");
+    EXPECT_FALSE(fs::exists(Path() + ".bak"));
+}
+
 // Without /proc an unprivileged user cannot name an unnamed new file (on older kernels not
 // even by its descriptor): the new file is then written under a temporary name, and the write
 // is as whole and leaves as little behind.
