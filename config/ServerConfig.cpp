@@ -12,8 +12,8 @@
 
 #include <cerrno>
 #include <istream>
-#include <new>
 #include <iterator>
+#include <new>
 #include <ostream>
 
 std::string ConfigFile;
@@ -53,22 +53,27 @@ void TSyslogServerConfig::Load() {
 }
 
 void TSyslogServerConfig::Save() const {
-    SaveFile(true);
+    SaveFile(KnownDiskIdentity());
 }
 
-void TSyslogServerConfig::SaveReplacingChanges() const {
-    SaveFile(false);
+void TSyslogServerConfig::SaveReplacing(const TFileIdentity& AVersion) const {
+    SaveFile(AVersion);
 }
 
-void TSyslogServerConfig::SaveFile(bool ACompare) const {
+void TSyslogServerConfig::SaveFile(const std::optional<TFileIdentity>& AExpected) const {
     const std::string folder = ExtractFileDir(ConfigFile);
     if (!folder.empty() && !DirectoryExists(folder))
         ForceDirectories(folder);
     TReplaceOptions options;
     options.KeepBackup = true;
-    if (ACompare)
-        options.Expected = KnownDiskIdentity();
-    RememberDiskIdentity(WriteFileAtomically(ConfigFile, TConfigWriter::Text(*this), options));
+    options.Expected = AExpected;
+    try {
+        RememberDiskIdentity(WriteFileAtomically(ConfigFile, TConfigWriter::Text(*this), options));
+    } catch (const EFolderFlushError& error) {
+        // The file is in place all the same: it is this document's, not another program's.
+        RememberDiskIdentity(error.Written());
+        throw;
+    }
 }
 
 void TSyslogServerConfig::RememberDiskIdentity(const TFileIdentity& AIdentity) const {
@@ -138,17 +143,15 @@ size_t LoadedLine(const std::vector<TConfigLoadReport::RecordLine>& ALines, cons
 } // namespace
 
 size_t TSyslogServerConfig::ListenerLine(int32_t AIndex) const noexcept {
-    return LoadedLine(FLoadReport.ListenerLines, *FListeners, AIndex,
-                      [this](int32_t AAt) -> const TListenerConfig& {
-                          return FListeners->ListenerConfig(AAt);
-                      });
+    return LoadedLine(
+        FLoadReport.ListenerLines, *FListeners, AIndex,
+        [this](int32_t AAt) -> const TListenerConfig& { return FListeners->ListenerConfig(AAt); });
 }
 
 size_t TSyslogServerConfig::SinkLine(int32_t AIndex) const noexcept {
-    return LoadedLine(FLoadReport.SinkLines, *FSinks, AIndex,
-                      [this](int32_t AAt) -> const TBaseSinkConfig& {
-                          return FSinks->SinkConfig(AAt);
-                      });
+    return LoadedLine(
+        FLoadReport.SinkLines, *FSinks, AIndex,
+        [this](int32_t AAt) -> const TBaseSinkConfig& { return FSinks->SinkConfig(AAt); });
 }
 
 const std::vector<std::string>& TSyslogServerConfig::UnknownKeys() const noexcept {

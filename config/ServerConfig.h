@@ -213,10 +213,13 @@ public:
     // Writes ConfigFile, keeping the file it replaces as "<ConfigFile>.bak" beside it. When the
     // file on disk is no longer what the last Load read or the last Save wrote (see
     // ChangedOnDisk), raises EFileChangedError and writes nothing. Afterwards the file written
-    // is what the document remembers.
+    // is what the document remembers, also when only the flush of its folder failed
+    // (EFolderFlushError): the new file is in place then.
     void Save() const;
-    // Save without that comparison: the user has agreed to replace what another program changed.
-    void SaveReplacingChanges() const;
+    // Save after the user agreed to replace another program's version: AVersion, the file as it
+    // was when the user was asked (IdentifyFile). A file that changed again since raises
+    // EFileChangedError and is not written, so that a change the user never saw is not lost.
+    void SaveReplacing(const TFileIdentity& AVersion) const;
     // Whether the file on disk is no longer the one the last Load read or the last Save wrote:
     // changed, replaced, removed, or created where there was none. False while the document
     // knows nothing of the file ConfigFile names now (neither loaded nor saved it, nor told that
@@ -256,7 +259,8 @@ private:
     std::unique_ptr<JsonObject> SettingsToJSONObject() const;
     // Reads the decoded text (which it may change) and applies it; fills FLoadReport.
     void LoadText(std::string& AText);
-    void SaveFile(bool ACompare) const;
+    // Writes ConfigFile; AExpected: the version it must still be, nothing to compare none.
+    void SaveFile(const std::optional<TFileIdentity>& AExpected) const;
     void RememberDiskIdentity(const TFileIdentity& AIdentity) const;
     std::optional<TFileIdentity> KnownDiskIdentity() const;
 

@@ -6,10 +6,10 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/Format.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/ConfigFileLoad.h"
 #include "ui/ConfigFileWatcher.h"
 #include "ui/GridDataSources.h"
-#include "ui/ApplicationIcon.h"
 #include "ui/MainWindowIcons.h"
 #include "ui/kit/ErrorHandling.h"
 #include "ui/kit/MessageBox.h"
@@ -125,8 +125,8 @@ void TfmConfigMain::ShowNotices() {
     }
     QString toolTip = FAccessNotice.ToolTip;
     if (!FFileNotice.Empty())
-        toolTip += QStringLiteral("\n\n") + FFileNotice.Text + QStringLiteral("\n") +
-                   FFileNotice.ToolTip;
+        toolTip +=
+            QStringLiteral("\n\n") + FFileNotice.Text + QStringLiteral("\n") + FFileNotice.ToolTip;
     ShowNotice(FAccessNotice.Text, toolTip);
 }
 
@@ -151,7 +151,7 @@ void TfmConfigMain::ServerConfigToControls() {
                                                                       : COnePerListenerItem);
 }
 
-void TfmConfigMain::SaveConfig(bool AReplaceChanges) {
+void TfmConfigMain::SaveConfig(const std::optional<TFileIdentity>& AReplacing) {
     TSyslogServerConfig& document = *SyslogServerConfig;
     // A level outside the list (from a hand-edited file) shows no selection; it is kept as it
     // was read rather than replaced by the list's "no selection".
@@ -165,23 +165,13 @@ void TfmConfigMain::SaveConfig(bool AReplaceChanges) {
     document.Listeners().Assign(FListenerSource->List());
     document.Sinks().Assign(FSinkSource->List());
 
-    if (AReplaceChanges)
-        document.SaveReplacingChanges();
+    if (AReplacing)
+        document.SaveReplacing(*AReplacing);
     else
         document.Save();
 }
 
-void TfmConfigMain::btnSaveClick() {
-    try {
-        if (!SaveWithConsent())
-            return;
-    } catch (const EFileError& error) {
-        // A refusal for lack of access says how to get it; the text above it stays as it was.
-        const std::string advice = SaveAccessAdvice(ConfigFile, error.ErrorCode());
-        if (advice.empty())
-            throw;
-        throw EFileError(std::string(error.what()) + "\n" + advice, error.ErrorCode());
-    }
+void TfmConfigMain::NoteSaved() {
     FFileOnDisk = true;
     FUnknownKeysAccepted = true;
     // What the notices said about the file on disk is history once the window's version is there.
@@ -191,6 +181,26 @@ void TfmConfigMain::btnSaveClick() {
         UpdateSaveAccessNotice();
     else if (hadFileNotice)
         ShowNotices();
+}
+
+void TfmConfigMain::btnSaveClick() {
+    try {
+        if (!SaveWithConsent())
+            return;
+    } catch (const EFolderFlushError&) {
+        // The window's version is in place and will be read; only whether it outlasts a crash
+        // of the system is in doubt, which the error says.
+        NoteSaved();
+        FDirty = false;
+        throw;
+    } catch (const EFileError& error) {
+        // A refusal for lack of access says how to get it; the text above it stays as it was.
+        const std::string advice = SaveAccessAdvice(ConfigFile, error.ErrorCode());
+        if (advice.empty())
+            throw;
+        throw EFileError(std::string(error.what()) + "\n" + advice, error.ErrorCode());
+    }
+    NoteSaved();
     MessageDlg(this, QString::fromStdString(Format("Config saved to %s", {ConfigFile})),
                TMsgDlgType::Information, {TMsgDlgBtn::OK});
     FDirty = false;

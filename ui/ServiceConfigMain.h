@@ -7,12 +7,14 @@
 // would drop settings the editor does not know; while the window holds no unsaved changes, a
 // change on disk is read into it (ServiceConfigMainDisk.cpp).
 
+#include "platform/FileIO.h"
 #include "ui/NoticeText.h"
 #include "ui/kit/MainWindow.h"
 #include "util/Utilities.h"
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Ui {
@@ -66,14 +68,18 @@ private:
     // Shows the notices the window keeps: the one on save access holds the strip while there is
     // one, with the one about the file on disk added to its tooltip; else the latter shows.
     void ShowNotices();
-    // Copies the controls into the document and saves it; AReplaceChanges: without the check
-    // that the file is still the one the document read or wrote.
-    void SaveConfig(bool AReplaceChanges);
+    // Copies the controls into the document and saves it; AReplacing: the version of another
+    // program that the user agreed to replace, compared instead of the one the document read or
+    // wrote.
+    void SaveConfig(const std::optional<TFileIdentity>& AReplacing);
+    // After the window's version was put in place: what the window knows of the file.
+    void NoteSaved();
 
     // The save flow's questions (ServiceConfigMainDisk.cpp). False when the user said No and
     // nothing was written.
     bool SaveWithConsent();
-    bool AskReplaceChangedFile();
+    // The version on disk that the user agreed to replace; nothing after a No.
+    std::optional<TFileIdentity> AskReplaceChangedFile();
     bool AskDropUnknownKeys();
     TDiskChange CurrentDiskChange() const;
     // The watcher's report: the file on disk may have changed.

@@ -2,20 +2,20 @@
 // program's change or drops settings the editor does not know, and the reload of a file changed
 // while the window holds nothing unsaved.
 
-#include "ui/ServiceConfigMain.h"
-
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "ui/ConfigFileLoad.h"
 #include "ui/ConfigFileWatcher.h"
 #include "ui/DiskChangeTexts.h"
+#include "ui/ServiceConfigMain.h"
 #include "ui/kit/MessageBox.h"
 
 #include <QApplication>
 #include <QTime>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,24 +26,28 @@ QString TimeNow() {
 } // namespace
 
 bool TfmConfigMain::SaveWithConsent() {
-    // Whose version wins comes first: after a No nothing else matters.
-    bool replaceChanges = false;
+    // Whose version wins comes first: after a No nothing else matters. A Yes agrees to replace
+    // the version there when asked, and only that one.
+    std::optional<TFileIdentity> agreed;
     if (SyslogServerConfig->ChangedOnDisk()) {
-        if (!AskReplaceChangedFile())
+        agreed = AskReplaceChangedFile();
+        if (!agreed)
             return false;
-        replaceChanges = true;
     }
     if (!AskDropUnknownKeys())
         return false;
-    try {
-        SaveConfig(replaceChanges);
-    } catch (const EFileChangedError&) {
-        // Changed in the moment between the check above and the write; nothing was written.
-        if (!AskReplaceChangedFile())
-            return false;
-        SaveConfig(true);
+    for (;;) {
+        try {
+            SaveConfig(agreed);
+            return true;
+        } catch (const EFileChangedError&) {
+            // Changed again after the window last looked (while a question was open, or in the
+            // moment before the write); nothing was written.
+            agreed = AskReplaceChangedFile();
+            if (!agreed)
+                return false;
+        }
     }
-    return true;
 }
 
 TDiskChange TfmConfigMain::CurrentDiskChange() const {
@@ -55,10 +59,13 @@ TDiskChange TfmConfigMain::CurrentDiskChange() const {
     return TDiskChange::Changed;
 }
 
-bool TfmConfigMain::AskReplaceChangedFile() {
-    return MessageDlg(this, ReplaceChangedFileQuestion(ConfigFile, CurrentDiskChange()),
-                      TMsgDlgType::Information,
-                      {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
+std::optional<TFileIdentity> TfmConfigMain::AskReplaceChangedFile() {
+    // Taken before the question: what the user is asked about is the file as it is now.
+    const TFileIdentity now = IdentifyFile(ConfigFile);
+    if (MessageDlg(this, ReplaceChangedFileQuestion(ConfigFile, CurrentDiskChange()),
+                   TMsgDlgType::Information, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) != TMsgDlgBtn::Yes)
+        return std::nullopt;
+    return now;
 }
 
 bool TfmConfigMain::AskDropUnknownKeys() {

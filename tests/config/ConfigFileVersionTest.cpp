@@ -62,7 +62,15 @@ TEST_F(ConfigFileVersion, AChangeByAnotherProgramIsNoticedAndReplacedOnlyWhenAsk
     EXPECT_EQ(ReadFileBytes(Path()), "{\"logLevel\": 5}");
     EXPECT_FALSE(fs::exists(Path() + ".bak"));
 
-    document.SaveReplacingChanges();
+    // Agreed to replace the version seen when asked; a further change since is not replaced.
+    const TFileIdentity seen = IdentifyFile(Path());
+    WriteFileBytes(Path(), "{\"logLevel\": 6}");
+    EXPECT_THROW(document.SaveReplacing(seen), EFileChangedError);
+    EXPECT_EQ(ReadFileBytes(Path()), "{\"logLevel\": 6}");
+    EXPECT_FALSE(fs::exists(Path() + ".bak"));
+
+    WriteFileBytes(Path(), "{\"logLevel\": 5}");
+    document.SaveReplacing(IdentifyFile(Path()));
     EXPECT_THAT(ReadFileBytes(Path()), HasSubstr("\"logLevel\": 3"));
     EXPECT_EQ(ReadFileBytes(Path() + ".bak"), "{\"logLevel\": 5}");
     // What was written is what the document now expects.

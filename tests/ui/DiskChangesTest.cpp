@@ -24,7 +24,8 @@ namespace {
 const QByteArray CFirstVersion = R"({"logLevel": 2, "queueManagerThreads": 3,
   "listeners": [{"nic": "10.0.0.1", "udpPort": 514, "tcpPort": 0, "tlsPort": 0}],
   "sinks": [{"sinkType": "fs", "name": "Files", "directory": "/var/log/a"}]})";
-const QByteArray COtherVersion = R"({"logLevel": 5, "queueManagerThreads": 9, "singleMsgQueue": true,
+const QByteArray COtherVersion =
+    R"({"logLevel": 5, "queueManagerThreads": 9, "singleMsgQueue": true,
   "listeners": [{"nic": "10.9.9.9", "udpPort": 1514, "tcpPort": 1515, "tlsPort": 0},
                 {"nic": "10.9.9.8", "udpPort": 0, "tcpPort": 0, "tlsPort": 6514}],
   "sinks": []})";
@@ -126,10 +127,10 @@ private slots:
 void DiskChangesTest::saveAsksAfterAnOutsideChange_data() {
     QTest::addColumn<int>("change");
     QTest::addColumn<bool>("yes");
-    for (const auto& [name, change] : {std::pair{"changed in place", Outside::ChangedInPlace},
-                                       std::pair{"replaced", Outside::Replaced},
-                                       std::pair{"removed", Outside::Removed},
-                                       std::pair{"created", Outside::Created}}) {
+    for (const auto& [name, change] :
+         {std::pair{"changed in place", Outside::ChangedInPlace},
+          std::pair{"replaced", Outside::Replaced}, std::pair{"removed", Outside::Removed},
+          std::pair{"created", Outside::Created}}) {
         QTest::addRow("%s, Yes", name) << int(change) << true;
         QTest::addRow("%s, No", name) << int(change) << false;
     }
@@ -183,38 +184,51 @@ void DiskChangesTest::saveAsksAfterAnOutsideChange() {
 }
 
 void DiskChangesTest::changeBetweenQuestionAndWriteAsksAgain_data() {
+    QTest::addColumn<bool>("duringReplaceQuestion");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes replaces") << true;
-    QTest::newRow("No keeps the other version") << false;
+    QTest::newRow("during the unknown settings' question, Yes replaces") << false << true;
+    QTest::newRow("during the unknown settings' question, No keeps it") << false << false;
+    QTest::newRow("during the replace question, Yes replaces") << true << true;
+    QTest::newRow("during the replace question, No keeps it") << true << false;
 }
 
-// The other program writes while the window asks about the unknown settings, after the window
-// last looked at the file: the comparison made at the write itself catches it.
+// The other program writes while the window asks a question, after the window last looked at
+// the file: the comparison made at the write itself catches it, also after a Yes to replace an
+// earlier change, which agreed to replace that change and no other.
 void DiskChangesTest::changeBetweenQuestionAndWriteAsksAgain() {
+    QFETCH(bool, duringReplaceQuestion);
     QFETCH(bool, yes);
+    const QByteArray lastVersion = COtherVersion + "\n";
     ConfigFolder folder;
-    folder.WriteConfig(FixtureBytes(CUnknownKeys));
+    folder.WriteConfig(duringReplaceQuestion ? CFirstVersion : FixtureBytes(CUnknownKeys));
     MessageBoxRecorder boxes(TMsgDlgBtn::No);
+    const QString firstQuestion =
+        duringReplaceQuestion ? ReplaceQuestion(folder, Outside::Replaced) : CUnknownQuestion;
+    bool changed = false;
     boxes.WhileShown([&](const QString& AText) {
-        if (AText == CUnknownQuestion)
-            folder.ReplaceConfig(COtherVersion);
+        if (AText == firstQuestion && !changed) {
+            folder.ReplaceConfig(duringReplaceQuestion ? lastVersion : COtherVersion);
+            changed = true;
+        }
     });
     MainWindowDriver window(folder);
     window.TypeInto(u"neQueueManagerThreads"_s, u"7"_s);
+    if (duringReplaceQuestion)
+        folder.WriteConfig(COtherVersion);
 
     boxes.QueueAnswer(TMsgDlgBtn::Yes);
     boxes.QueueAnswer(yes ? TMsgDlgBtn::Yes : TMsgDlgBtn::No);
     boxes.QueueAnswer(TMsgDlgBtn::OK);
     window.Click(u"btnSave"_s);
 
-    QStringList expected{CUnknownQuestion, ReplaceQuestion(folder, Outside::Replaced)};
+    QStringList expected{firstQuestion, ReplaceQuestion(folder, Outside::Replaced)};
     if (yes)
         expected.append(u"Config saved to "_s + folder.ConfigPath());
     QCOMPARE(boxes.Texts(), expected);
     if (yes)
         QVERIFY(folder.ReadConfig().contains("\"queueManagerThreads\": 7,"));
     else
-        QCOMPARE(folder.ReadConfig(), COtherVersion);
+        QCOMPARE(folder.ReadConfig(), duringReplaceQuestion ? lastVersion : COtherVersion);
 }
 
 void DiskChangesTest::cleanWindowReloadsAnOutsideChange_data() {
@@ -308,9 +322,10 @@ void DiskChangesTest::removedFileIsKeptInTheWindow() {
     MainWindowDriver window(folder);
 
     folder.RemoveConfig();
-    QTRY_VERIFY2(Notice(window).endsWith(
-                     u"another program removed svcConfig.json; the window keeps its configuration"_s),
-                 qPrintable(Notice(window)));
+    QTRY_VERIFY2(
+        Notice(window).endsWith(
+            u"another program removed svcConfig.json; the window keeps its configuration"_s),
+        qPrintable(Notice(window)));
     QCOMPARE(ThreadsText(window), u"3"_s);
     QCOMPARE(window.GridRows(u"tvListeners"_s), QStringList{u"10.0.0.1|514|0|0"_s});
 
@@ -352,8 +367,9 @@ void DiskChangesTest::saveKeepsTheReplacedFileAsBackup() {
     QCOMPARE(Facts(folder.BackupPath()).Mode, saved.Mode);
     QCOMPARE(Facts(folder.BackupPath()).Owner, saved.Owner);
     QVERIFY(folder.ReadConfig().contains("\"queueManagerThreads\": 5,"));
-    QCOMPARE(QDir(folder.SvcFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{u"svcConfig.json"_s, u"svcConfig.json.bak"_s}));
+    QCOMPARE(
+        QDir(folder.SvcFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        (QStringList{u"svcConfig.json"_s, u"svcConfig.json.bak"_s}));
 }
 
 void DiskChangesTest::saveIsRefusedWhenNoBackupCanBeKept() {
@@ -372,8 +388,9 @@ void DiskChangesTest::saveIsRefusedWhenNoBackupCanBeKept() {
              qPrintable(boxes.Shown().first().Text));
     QCOMPARE(folder.ReadConfig(), CFirstVersion);
     QVERIFY(QFileInfo(folder.BackupPath() + u"/inside"_s).isDir());
-    QCOMPARE(QDir(folder.SvcFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             (QStringList{u"svcConfig.json"_s, u"svcConfig.json.bak"_s}));
+    QCOMPARE(
+        QDir(folder.SvcFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        (QStringList{u"svcConfig.json"_s, u"svcConfig.json.bak"_s}));
 
     boxes.Clear();
     window.Click(u"btnExit"_s);
@@ -416,8 +433,8 @@ void DiskChangesTest::unknownKeysAreDroppedOnlyAfterAYes() {
     }
     QCOMPARE(boxes.Texts().size(), 2);
     const QByteArray saved = folder.ReadConfig();
-    for (const char* gone : {"bindTimeout", "compression", "rateLimit", "\"tag\"", "compress\"",
-                             "version"})
+    for (const char* gone :
+         {"bindTimeout", "compression", "rateLimit", "\"tag\"", "compress\"", "version"})
         QVERIFY2(!saved.contains(gone), gone);
     QVERIFY(saved.contains("\"nic\": \"10.0.0.1\""));
     QCOMPARE(ReadAll(folder.BackupPath()), FixtureBytes(CUnknownKeys));
