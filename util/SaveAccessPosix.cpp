@@ -1,7 +1,7 @@
-#include "util/SaveAccess.h"
-
 #include "platform/FileIO.h"
 #include "platform/Format.h"
+#include "platform/PathWalkPosix.h"
+#include "util/SaveAccess.h"
 
 #include <cerrno>
 #include <climits>
@@ -76,22 +76,30 @@ bool AccountHasGroup(gid_t AGid, std::string& AUserName) {
 } // namespace
 
 TSaveAccess CheckSaveAccess(const std::string& AFilePath) {
-    struct stat info {};
-    if (::stat(AFilePath.c_str(), &info) == 0) {
-        if (::faccessat(AT_FDCWD, AFilePath.c_str(), W_OK, AT_EACCESS) != 0)
+    // The file is found as Save finds it, so that a link Save would not follow is refused here
+    // too, and one it follows is judged at its target.
+    const TWalkResult walk = WalkToEntry(AFilePath, TMissingFolders::Fail);
+    if (!walk.RefusedLink.empty())
+        return {ELOOP, AFilePath, WalkFailureReason(walk)};
+    if (walk.Succeeded()) {
+        const TFolderEntry& entry = walk.Entry;
+        const std::string folder = entry.ThroughLink ? entry.FolderPath : ExtractFileDir(AFilePath);
+        struct stat info {};
+        if (::fstatat(entry.Folder.Get(), entry.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (::faccessat(entry.Folder.Get(), entry.Name.c_str(), W_OK, AT_EACCESS) != 0)
+                return Refusal(AFilePath, errno);
+        } else if (errno != ENOENT) {
             return Refusal(AFilePath, errno);
-        // A link is replaced at its target, so the target's folder is the one written.
-        char resolved[PATH_MAX];
-        const std::string target =
-            ::realpath(AFilePath.c_str(), resolved) != nullptr ? resolved : AFilePath;
-        const std::string folder = ExtractFileDir(target);
-        if (const int error = FolderWriteError(folder.empty() ? "." : folder))
-            return Refusal(folder, error);
+        }
+        if (::faccessat(entry.Folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+            return Refusal(folder.empty() ? "." : folder, errno);
         return {};
     }
-    if (errno != ENOENT)
-        return Refusal(AFilePath, errno);
+    if (walk.Error != ENOENT && walk.Error != ENOTDIR)
+        return Refusal(AFilePath, walk.Error);
 
+    // A folder on the way is missing: Save creates it in the nearest one that exists.
+    struct stat info {};
     std::string folder = ExtractFileDir(AFilePath);
     while (!folder.empty()) {
         if (::stat(folder.c_str(), &info) == 0) {
@@ -132,10 +140,18 @@ std::string SaveAccessAdvice(const std::string& AFilePath, int AErrorCode) {
 
     const std::string group = GroupName(folder.st_gid);
     std::string user;
-    if (ProcessHasGroup(folder.st_gid))
+    if (ProcessHasGroup(folder.st_gid)) {
+        // A file made before the folder was shared (by root, as root:root) keeps its group:
+        // write access for that group would not reach the folder's members.
+        struct stat file {};
+        if (::stat(AFilePath.c_str(), &file) == 0 && file.st_gid != folder.st_gid)
+            return Format("To save, ask an administrator to give the file to the group \"%s\" "
+                          "with write access (sudo chgrp %s %s && sudo chmod g+w %s).",
+                          {group, group, AFilePath, AFilePath});
         return Format("To save, ask an administrator to give the group \"%s\" write access to "
                       "the file (sudo chmod g+w %s).",
                       {group, AFilePath});
+    }
     if (AccountHasGroup(folder.st_gid, user))
         return Format("You were added to the group \"%s\" after you logged in: log out and log "
                       "in again, then save.",

@@ -28,16 +28,17 @@ constexpr gid_t COtherGroup = 64999; // a group the child is not in
 
 // Lets every user reach AFolder's data folder, as /var/lib lets everybody reach its folders.
 void OpenToEveryone(const ConfigFolder& AFolder) {
-    for (const QString& path : {QString::fromStdString(AFolder.DataDir()),
-                                QString::fromStdString(AFolder.DataDir()) + "/Velmora"_L1,
-                                QString::fromStdString(AFolder.DataDir()) +
-                                    "/Velmora/SyslogServer"_L1})
+    for (const QString& path :
+         {QString::fromStdString(AFolder.DataDir()),
+          QString::fromStdString(AFolder.DataDir()) + "/Velmora"_L1,
+          QString::fromStdString(AFolder.DataDir()) + "/Velmora/SyslogServer"_L1})
         ::chmod(path.toLocal8Bit().constData(), 0755);
 }
 
 // Runs the probe over AFolder, pressing Save once the window is up, as a user who may not write
-// the Svc folder; its standard output.
-QString SaveWithoutAccess(const ConfigFolder& AFolder) {
+// the Svc folder (as root: nobody, with COtherGroup as its one group when AMember); its standard
+// output.
+QString SaveWithoutAccess(const ConfigFolder& AFolder, bool AMember = false) {
     QTemporaryDir settings;
     ::chmod(settings.path().toLocal8Bit().constData(), 01777);
     QProcess process;
@@ -46,8 +47,10 @@ QString SaveWithoutAccess(const ConfigFolder& AFolder) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
     process.setProcessEnvironment(environment);
     if (::geteuid() == 0)
-        process.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(CNobody) != 0 || ::setuid(CNobody) != 0)
+        process.setChildProcessModifier([AMember] {
+            const gid_t groups[] = {COtherGroup};
+            if (::setgroups(AMember ? 1 : 0, groups) != 0 || ::setgid(CNobody) != 0 ||
+                ::setuid(CNobody) != 0)
                 ::_exit(97);
         });
     else
@@ -105,16 +108,32 @@ void SaveAccessTest::windowIconIsTheApplicationsPicture() {
 
 void SaveAccessTest::noAccessIsNoticedAndSaveSaysWhatToDo_data() {
     QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<bool>("fileOfTheFoldersGroup");
     QTest::addColumn<QString>("advice");
     QTest::newRow("a folder of root alone")
-        << false << QStringLiteral("ask an administrator to install the package "
-                                   "korvex-syslog-config or to run its set-up again");
+        << false << false << false
+        << QStringLiteral("ask an administrator to install the package "
+                          "korvex-syslog-config or to run its set-up again");
     QTest::newRow("a folder shared by a group")
-        << true << QStringLiteral("ask an administrator to add you to the group \"%1\"");
+        << true << false << false
+        << QStringLiteral("ask an administrator to add you to the group \"%1\"");
+    // As root saved it before the folder was shared: write access for the file's own group
+    // would not reach the folder's members.
+    QTest::newRow("a member, the file of root's group")
+        << true << true << false
+        << QStringLiteral("ask an administrator to give the file to the group \"%1\" with write "
+                          "access (sudo chgrp %1 %2 && sudo chmod g+w %2).");
+    QTest::newRow("a member, the file of the folder's group")
+        << true << true << true
+        << QStringLiteral("ask an administrator to give the group \"%1\" write access to the "
+                          "file (sudo chmod g+w %2).");
 }
 
 void SaveAccessTest::noAccessIsNoticedAndSaveSaysWhatToDo() {
     QFETCH(bool, shared);
+    QFETCH(bool, member);
+    QFETCH(bool, fileOfTheFoldersGroup);
     QFETCH(QString, advice);
     if (shared && ::geteuid() != 0)
         QSKIP("giving a folder to another group needs root");
@@ -122,21 +141,25 @@ void SaveAccessTest::noAccessIsNoticedAndSaveSaysWhatToDo() {
     const QByteArray before = FixtureBytes(QStringLiteral("svcConfig-full.json"));
     folder.WriteConfig(before);
     OpenToEveryone(folder);
-    ::chmod(folder.ConfigPath().toLocal8Bit().constData(), 0444);
+    const QByteArray file = folder.ConfigPath().toLocal8Bit();
+    ::chmod(file.constData(), 0444);
     if (shared) {
         const QByteArray svc = folder.SvcFolder().toLocal8Bit();
         QCOMPARE(::chown(svc.constData(), 0, COtherGroup), 0);
         QCOMPARE(::chmod(svc.constData(), 02775), 0);
+        QCOMPARE(::chown(file.constData(), 0, fileOfTheFoldersGroup ? COtherGroup : 0), 0);
         const group* entry = ::getgrgid(COtherGroup);
         advice = advice.arg(entry != nullptr ? QString::fromLocal8Bit(entry->gr_name)
-                                             : QString::number(COtherGroup));
+                                             : QString::number(COtherGroup),
+                            folder.ConfigPath());
     }
 
-    const QString output = SaveWithoutAccess(folder);
+    const QString output = SaveWithoutAccess(folder, member);
     const QString path = folder.ConfigPath();
-    QVERIFY2(output.contains(QStringLiteral("notice: Changes cannot be saved: %1: Permission denied")
-                                 .arg(path)),
-             qPrintable(output));
+    QVERIFY2(
+        output.contains(
+            QStringLiteral("notice: Changes cannot be saved: %1: Permission denied").arg(path)),
+        qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("message box: Error: Cannot write file \"%1\": "
                                             "Permission denied\n")
                                  .arg(path)),
