@@ -3,8 +3,6 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
-namespace {
-
 int HexDigitValue(char c) noexcept {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -14,6 +12,8 @@ int HexDigitValue(char c) noexcept {
         return c - 'a' + 10;
     return -1;
 }
+
+namespace {
 
 // Parses the syntax for a target of ABits bits (32 or 64) and returns the value as the target's
 // bit pattern, widened to 64 bits with its sign.

@@ -20,3 +20,6 @@ int64_t StrToInt64(std::string_view AText);
 // Return ADefault when the text is no integer.
 int32_t StrToIntDef(std::string_view AText, int32_t ADefault) noexcept;
 int64_t StrToInt64Def(std::string_view AText, int64_t ADefault) noexcept;
+
+// The value of one hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c) noexcept;

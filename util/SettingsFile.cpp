@@ -1,6 +1,7 @@
 #include "util/SettingsFile.h"
 
 #include "platform/Errors.h"
+#include "platform/IntegerText.h"
 #include "platform/Sha256.h"
 #include "platform/TextEncoding.h"
 
@@ -59,16 +60,6 @@ void AppendQuoted(std::string& AOut, std::string_view AText) {
     AOut += '"';
 }
 
-int HexValue(char AChar) {
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    return -1;
-}
-
 // Reads a form file from the front; every step fails (returns false or nothing) on text that
 // the writer would not have produced.
 class TFormFileReader {
@@ -121,8 +112,8 @@ public:
             case 'x': {
                 if (FRest.size() < 2)
                     return std::nullopt;
-                const int high = HexValue(FRest[0]);
-                const int low = HexValue(FRest[1]);
+                const int high = HexDigitValue(FRest[0]);
+                const int low = HexDigitValue(FRest[1]);
                 if (high < 0 || low < 0)
                     return std::nullopt;
                 text += static_cast<char>(high * 16 + low);
