@@ -5,10 +5,12 @@
 #include "platform/Errors.h"
 #include "support/TestFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <new>
+#include <sstream>
+#include <string>
+#include <vector>
 
 // The replaced operator delete frees with free() what the replaced operator new took with
 // malloc(); GCC cannot see that the two belong together once they are inlined.
@@ -44,6 +46,12 @@ void operator delete(void* AMemory, size_t) noexcept {
 
 namespace {
 
+std::string Saved(const TSyslogServerConfig& ADocument) {
+    std::ostringstream text;
+    ADocument.SaveToStream(text);
+    return text.str();
+}
+
 TEST(ConfigLoadOutOfMemory, EveryFailedAllocationIsAnErrorNamingTheFile) {
     const TempDir dir;
     const std::string path = dir.File("svcConfig.json");
@@ -56,6 +64,8 @@ TEST(ConfigLoadOutOfMemory, EveryFailedAllocationIsAnErrorNamingTheFile) {
     document.Load();
     const size_t allocations = gAllocations - before;
     ASSERT_GT(allocations, 10u);
+    const std::string normal = Saved(document);
+    const std::vector<std::string> normalUnknown = document.UnknownKeys();
     const std::string expected = "Config File " + path +
                                  " cannot be loaded: out of memory; close other programs and try "
                                  "again";
@@ -64,6 +74,11 @@ TEST(ConfigLoadOutOfMemory, EveryFailedAllocationIsAnErrorNamingTheFile) {
         gFailIn = failing;
         try {
             document.Load();
+            // A failure that was handled inside, and did not raise, must have changed nothing
+            // of what was read.
+            gFailIn = 0;
+            EXPECT_EQ(Saved(document), normal) << failing;
+            EXPECT_EQ(document.UnknownKeys(), normalUnknown) << failing;
         } catch (const EFileError& error) {
             EXPECT_EQ(std::string(error.what()), expected) << failing;
             ++failures;
