@@ -20,14 +20,6 @@ namespace {
 
 const std::string kUmlautName = "\xC3\x9C" "berwachung \xE2\x9C\x93"; // Überwachung ✓
 
-std::vector<std::string> FolderNames(const fs::path& AFolder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(AFolder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The document of the file format's example: one listener, one file sink, one Elasticsearch sink.
 void FillExample(TSyslogServerConfig& ADocument) {
     ADocument.SetSingleMsgQueue(true);

@@ -5,7 +5,6 @@
 
 #include "support/TestFiles.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -63,14 +62,6 @@ std::string RunSave(const std::string& APath, const std::vector<std::string>& AE
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("the save child did not end normally: " + ReadFileBytes(out));
     return ReadFileBytes(out);
-}
-
-std::vector<std::string> FolderNames(const fs::path& AFolder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(AFolder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct FlushCase {

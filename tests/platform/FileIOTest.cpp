@@ -19,14 +19,6 @@ using testing::HasSubstr;
 namespace {
 
 // The names in a folder, sorted.
-std::vector<std::string> FolderNames(const fs::path& AFolder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(AFolder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 template <typename Action> std::string FileErrorOf(Action AAction) {
     try {
         AAction();

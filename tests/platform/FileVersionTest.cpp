@@ -21,14 +21,6 @@ using testing::StartsWith;
 
 namespace {
 
-std::vector<std::string> FolderNames(const fs::path& AFolder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(AFolder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct stat Info(const std::string& APath) {
     struct stat info {};
     EXPECT_EQ(::lstat(APath.c_str(), &info), 0) << APath;
@@ -170,51 +162,39 @@ TEST_F(FileVersion, TheReplacedFileIsKeptAsBackupWithItsBytesModeAndOwner) {
               (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
 }
 
+// The message names the backup where it is made: beside the file, or, through a link at the
+// file's name, beside the link's target.
 TEST_F(FileVersion, ABackupThatCannotBeKeptStopsTheWriteWithTheOldFileIntact) {
-    WriteFileBytes(Path(), "old");
-    fs::create_directory(Path() + ".bak");
-    WriteFileBytes(Path() + ".bak/in the way", "");
-    TReplaceOptions options;
-    options.KeepBackup = true;
-    try {
-        WriteFileAtomically(Path(), "new", options);
-        FAIL() << "written without its backup";
-    } catch (const EFileError& error) {
-        EXPECT_THAT(error.what(), StartsWith("Cannot write file \"" + Path() +
-                                             "\": its previous version could not be kept as \"" +
-                                             Path() + ".bak\""));
-        EXPECT_NE(error.ErrorCode(), 0);
-    }
-    EXPECT_EQ(ReadFileBytes(Path()), "old");
-    EXPECT_EQ(FolderNames(Dir.Path()),
-              (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
-}
-
-// Through a link at the file's name, the backup is made beside the link's target, and the
-// message names it there.
-TEST_F(FileVersion, TheBackupOfAFileReachedThroughALinkIsNamedBesideTheTarget) {
+    fs::create_directory(Dir.File("plain"));
     fs::create_directory(Dir.File("real"));
-    const std::string target = Dir.File("real/svcConfig.json");
-    WriteFileBytes(target, "old");
-    fs::create_symlink("real/svcConfig.json", Path());
-    fs::create_directory(target + ".bak");
-    WriteFileBytes(target + ".bak/in the way", "");
+    fs::create_symlink("real/svcConfig.json", Dir.File("link.json"));
     TReplaceOptions options;
     options.KeepBackup = true;
-    try {
-        WriteFileAtomically(Path(), "new", options);
-        FAIL() << "written without its backup";
-    } catch (const EFileError& error) {
-        EXPECT_THAT(error.what(), StartsWith("Cannot write file \"" + Path() +
-                                             "\": its previous version could not be kept as \"" +
-                                             target + ".bak\""));
-    }
-    EXPECT_EQ(ReadFileBytes(target), "old");
+    for (const auto& [path, file] :
+         {std::pair{Dir.File("plain/svcConfig.json"), Dir.File("plain/svcConfig.json")},
+          std::pair{Dir.File("link.json"), Dir.File("real/svcConfig.json")}}) {
+        WriteFileBytes(file, "old");
+        fs::create_directory(file + ".bak");
+        WriteFileBytes(file + ".bak/in the way", "");
+        try {
+            WriteFileAtomically(path, "new", options);
+            ADD_FAILURE() << "written without its backup: " << path;
+        } catch (const EFileError& error) {
+            EXPECT_THAT(error.what(),
+                        StartsWith("Cannot write file \"" + path +
+                                   "\": its previous version could not be kept as \"" + file +
+                                   ".bak\""));
+            EXPECT_NE(error.ErrorCode(), 0);
+        }
+        EXPECT_EQ(ReadFileBytes(file), "old");
+        EXPECT_EQ(FolderNames(fs::path(file).parent_path()),
+                  (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
 
-    fs::remove_all(target + ".bak");
-    WriteFileAtomically(Path(), "new", options);
-    EXPECT_EQ(ReadFileBytes(target + ".bak"), "old");
-    EXPECT_FALSE(fs::exists(Path() + ".bak"));
+        fs::remove_all(file + ".bak");
+        WriteFileAtomically(path, "new", options);
+        EXPECT_EQ(ReadFileBytes(file + ".bak"), "old");
+    }
+    EXPECT_FALSE(fs::exists(Dir.File("link.json.bak")));
 }
 
 // Without /proc an unprivileged user cannot name an unnamed new file (on older kernels not

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TempDir {
 public:
@@ -23,5 +24,7 @@ private:
 
 std::string ReadFileBytes(const std::filesystem::path& APath);
 void WriteFileBytes(const std::filesystem::path& APath, const std::string& ABytes);
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& AFolder);
 // A fixture file of tests/data.
 std::filesystem::path TestDataPath(const std::string& AName);
