@@ -10,6 +10,8 @@
 #include "support/MessageBoxRecorder.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,10 +30,10 @@ constexpr gid_t COtherGroup = 64999; // a group the child is not in
 
 // Lets every user reach AFolder's data folder, as /var/lib lets everybody reach its folders.
 void OpenToEveryone(const ConfigFolder& AFolder) {
-    for (const QString& path : {QString::fromStdString(AFolder.DataDir()),
-                                QString::fromStdString(AFolder.DataDir()) + "/Velmora"_L1,
-                                QString::fromStdString(AFolder.DataDir()) +
-                                    "/Velmora/SyslogServer"_L1})
+    for (const QString& path :
+         {QString::fromStdString(AFolder.DataDir()),
+          QString::fromStdString(AFolder.DataDir()) + "/Velmora"_L1,
+          QString::fromStdString(AFolder.DataDir()) + "/Velmora/SyslogServer"_L1})
         ::chmod(path.toLocal8Bit().constData(), 0755);
 }
 
@@ -98,17 +100,26 @@ void SaveAccessTest::windowIconIsTheApplicationsPicture() {
     ConfigFolder folder;
     MessageBoxRecorder boxes(TMsgDlgBtn::OK);
     MainWindowDriver window(folder);
-    const QList<QSize> sizes = window.Window().windowIcon().availableSizes();
+    const QIcon icon = window.Window().windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
     for (const int size : {16, 32, 48, 256})
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    // The pictures are read when drawn: a size of its own, or the next larger one scaled down.
+    for (const int size : {32, 40, 256}) {
+        const QImage picture = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(picture.size(), QSize(size, size));
+        QVERIFY(picture.pixelColor(size / 2, size / 2).alpha() > 0);
+    }
+    QVERIFY(!icon.pixmap(QSize(32, 32), QIcon::Disabled).isNull());
 }
 
 void SaveAccessTest::noAccessIsNoticedAndSaveSaysWhatToDo_data() {
     QTest::addColumn<bool>("shared");
     QTest::addColumn<QString>("advice");
     QTest::newRow("a folder of root alone")
-        << false << QStringLiteral("ask an administrator to install the package "
-                                   "korvex-syslog-config or to run its set-up again");
+        << false
+        << QStringLiteral("ask an administrator to install the package "
+                          "korvex-syslog-config or to run its set-up again");
     QTest::newRow("a folder shared by a group")
         << true << QStringLiteral("ask an administrator to add you to the group \"%1\"");
 }
@@ -134,9 +145,10 @@ void SaveAccessTest::noAccessIsNoticedAndSaveSaysWhatToDo() {
 
     const QString output = SaveWithoutAccess(folder);
     const QString path = folder.ConfigPath();
-    QVERIFY2(output.contains(QStringLiteral("notice: Changes cannot be saved: %1: Permission denied")
-                                 .arg(path)),
-             qPrintable(output));
+    QVERIFY2(
+        output.contains(
+            QStringLiteral("notice: Changes cannot be saved: %1: Permission denied").arg(path)),
+        qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("message box: Error: Cannot write file \"%1\": "
                                             "Permission denied\n")
                                  .arg(path)),
