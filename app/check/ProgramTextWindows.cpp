@@ -16,9 +16,11 @@ std::vector<std::string> ProgramArguments(int /*argc*/, char* /*argv*/[]) {
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(
         CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
-    if (!arguments)
-        throw EOSError("The command line cannot be read: " + SystemErrorText(GetLastError()),
-                       static_cast<int>(GetLastError()));
+    if (!arguments) {
+        const DWORD error = GetLastError();
+        throw EOSError("The command line cannot be read: " + SystemErrorText(error),
+                       static_cast<int>(error));
+    }
     std::vector<std::string> result;
     for (int i = 1; i < count; ++i)
         result.push_back(FromWide(arguments.get()[i]));
