@@ -120,7 +120,9 @@ TIPAddress TIPAddress::IPv4(uint8_t A, uint8_t B, uint8_t C, uint8_t D) noexcept
 }
 
 bool TIPAddress::IsUnspecified() const noexcept {
-    return std::all_of(Bytes.begin(), Bytes.end(), [](uint8_t AByte) { return AByte == 0; });
+    const TIPAddress address = Unmapped();
+    return std::all_of(address.Bytes.begin(), address.Bytes.end(),
+                       [](uint8_t AByte) { return AByte == 0; });
 }
 
 bool TIPAddress::IsLoopback() const noexcept {

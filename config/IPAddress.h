@@ -18,9 +18,10 @@ struct TIPAddress {
     static TIPAddress IPv4(uint8_t A, uint8_t B, uint8_t C, uint8_t D) noexcept;
 
     bool operator==(const TIPAddress&) const = default;
-    // 0.0.0.0 or ::, the address that stands for every address of its family.
+    // 0.0.0.0 or ::, the address that stands for every address of its family; ::ffff:0.0.0.0
+    // counts as 0.0.0.0.
     bool IsUnspecified() const noexcept;
-    // 127.0.0.0/8 or ::1.
+    // 127.0.0.0/8 (also IPv4-mapped) or ::1.
     bool IsLoopback() const noexcept;
     // An IPv4-mapped IPv6 address (::ffff:a.b.c.d) as the IPv4 address it stands for; any other
     // address unchanged.

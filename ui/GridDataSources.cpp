@@ -20,8 +20,7 @@ TListenerGridDataSource::TListenerGridDataSource(const TListenerConfigList& ALis
                               {QStringLiteral("TCP Port"), 119},
                               {QStringLiteral("TLS Port"), 113},
                           },
-                          AParent),
-      FMachine(ReadMachineState()) {}
+                          AParent) {}
 
 QVariant TListenerGridDataSource::GetValue(int32_t ARecordIndex, int32_t AColumn) const {
     const TListenerConfig& listener = List().ListenerConfig(ARecordIndex);
@@ -39,8 +38,10 @@ QVariant TListenerGridDataSource::GetValue(int32_t ARecordIndex, int32_t AColumn
 }
 
 QVariant TListenerGridDataSource::GetRecordHint(int32_t ARecordIndex, int ARole) const {
+    if (!FMachine)
+        FMachine.emplace(ReadMachineState());
     if (!FFindings)
-        FFindings.emplace(CheckListeners(List(), FMachine));
+        FFindings.emplace(CheckListeners(List(), *FMachine));
     return FFindings->Hint(ARecordIndex, ARole);
 }
 

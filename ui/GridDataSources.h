@@ -80,14 +80,17 @@ public:
     explicit TListenerGridDataSource(const TListenerConfigList& AList, QObject* AParent = nullptr);
 
     QVariant GetValue(int32_t ARecordIndex, int32_t AColumn) const override;
-    // The findings of the configuration checks on a listener, this machine's state read once.
+    // The findings of the configuration checks on a listener, this machine's state read once,
+    // when first needed.
     QVariant GetRecordHint(int32_t ARecordIndex, int ARole) const override;
 
 protected:
     void RecordsChanged() override;
 
 private:
-    const TMachineState FMachine;
+    // Reading the interfaces and the ports held takes system calls and file reads that a window
+    // whose Listeners tab is never shown need not pay for at start-up.
+    mutable std::optional<TMachineState> FMachine;
     // Computed when first asked for after a change of the list.
     mutable std::optional<TRecordFindings> FFindings;
 };

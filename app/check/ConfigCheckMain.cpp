@@ -3,11 +3,15 @@
 // compilers. Diagnostics go to standard error; standard output carries only what --print,
 // --help and --version write.
 
+#include "app/check/ProgramText.h"
 #include "config/ConfigFindings.h"
 #include "config/ConfigPath.h"
 #include "config/ConfigWriter.h"
+#include "config/IPAddress.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
+#include "platform/TextEncoding.h"
 #include "util/Utilities.h"
 
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef KORVEX_VERSION
 #error "KORVEX_VERSION must be defined by the build"
@@ -27,10 +32,12 @@ constexpr char kProgram[] = "korvex-config-check";
 constexpr int kExitProblem = 1;
 constexpr int kExitUsage = 2;
 
-constexpr char kUsage[] =
+constexpr char kUsageHead[] =
     "Usage: korvex-config-check [--strict] [--print] [FILE]\n"
     "Loads a syslog collector configuration file as the editor does and reports what would stop\n"
-    "the collector from starting. FILE defaults to the editor's file, %s.\n"
+    "the collector from starting. FILE defaults to the editor's file, ";
+constexpr char kUsageTail[] =
+    ".\n"
     "\n"
     "  --strict   exit with status 1 when there is any warning\n"
     "  --print    write the file to standard output exactly as Save would write it\n"
@@ -52,12 +59,46 @@ std::string DefaultFile() {
     return ConfigFilePath(TUtilities::CommonAppDataDir());
 }
 
+std::string UsageText() {
+    return kUsageHead + DefaultFile() + kUsageTail;
+}
+
+// AText as it may stand inside one line of a report: a control character in a NIC, a sink name,
+// a folder or a file name (a line break, a terminal's escape sequence) must neither start a line
+// that reads as a diagnostic of its own nor drive the terminal, so it is written as an escape.
+// Bytes from 0x80 up stay when the text is valid UTF-8 (names in other scripts) and are escaped
+// otherwise. A backslash stays, so that a Windows path reads as it is typed.
+std::string Printable(std::string_view AText) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const bool nonAsciiAsIs = IsValidUtf8(AText);
+    std::string printable;
+    printable.reserve(AText.size());
+    for (const char c : AText) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || nonAsciiAsIs))
+            printable += c;
+        else if (c == '\n')
+            printable += "\\n";
+        else if (c == '\r')
+            printable += "\\r";
+        else if (c == '\t')
+            printable += "\\t";
+        else
+            printable += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    }
+    return printable;
+}
+
+// Writes one line of a report to standard error, every text in it made printable.
+void Report(const std::string& ALine) {
+    WriteErrorText(Printable(ALine) + "\n");
+}
+
 // The options, or nothing after writing the reason to standard error.
-std::optional<TOptions> ParseArguments(int argc, char* argv[]) {
+std::optional<TOptions> ParseArguments(const std::vector<std::string>& AArguments) {
     TOptions options;
     bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (const std::string& argument : AArguments) {
         if (!optionsEnd && argument == "--")
             optionsEnd = true;
         else if (!optionsEnd && argument == "--strict")
@@ -69,14 +110,14 @@ std::optional<TOptions> ParseArguments(int argc, char* argv[]) {
         else if (!optionsEnd && argument == "--version")
             options.Version = true;
         else if (!optionsEnd && argument.size() > 1 && argument.front() == '-') {
-            std::fprintf(stderr, "%s: unknown option '%s'\n", kProgram, argv[i]);
+            Report(std::string(kProgram) + ": unknown option '" + argument + "'");
             return std::nullopt;
         } else if (options.File) {
-            std::fprintf(stderr, "%s: only one FILE can be checked, '%s' is one too many\n",
-                         kProgram, argv[i]);
+            Report(std::string(kProgram) + ": only one FILE can be checked, '" + argument +
+                   "' is one too many");
             return std::nullopt;
         } else {
-            options.File = std::string(argument);
+            options.File = argument;
         }
     }
     return options;
@@ -90,7 +131,10 @@ std::string Where(const std::string& AFile, size_t ALine) {
 std::string HostAndPort(const std::string& ANIC, const std::string& APort) {
     if (ANIC.empty())
         return APort;
-    const std::string host = ANIC.find(':') != std::string::npos ? "[" + ANIC + "]" : ANIC;
+    // Brackets keep an IPv6 address apart from the port; any other text is shown as it is.
+    const std::optional<TIPAddress> address = ParseIPAddress(ANIC);
+    const std::string host =
+        address && address->Family == TIPFamily::IPv6 ? "[" + ANIC + "]" : ANIC;
     return APort.empty() ? host : host + ":" + APort;
 }
 
@@ -145,28 +189,30 @@ bool WriteAll(std::FILE* AStream, const std::string& ABytes) {
 
 int Check(const TOptions& AOptions) {
     const std::string file = AOptions.File.value_or(DefaultFile());
+    // The loader takes a folder for a missing file; said as it is, the mistake is plain.
+    if (DirectoryExists(file)) {
+        Report(file + ": error: " + file + " is a folder, not a configuration file");
+        return kExitProblem;
+    }
     TSyslogServerConfig config(file);
     try {
         config.Load();
     } catch (const EJSONParseError& error) {
-        std::fprintf(stderr, "%s:%zu:%zu: error: %s\n", file.c_str(), error.Line(), error.Column(),
-                     error.what());
+        Report(file + ":" + std::to_string(error.Line()) + ":" + std::to_string(error.Column()) +
+               ": error: " + error.what());
         return kExitProblem;
     } catch (const Exception& error) {
         const TConfigPlace& place = config.LoadErrorPlace();
         const std::string element = place.Element.empty() ? "" : place.Element + ": ";
-        std::fprintf(stderr, "%s: error: %s%s\n", Where(file, place.Line).c_str(), element.c_str(),
-                     error.what());
+        Report(Where(file, place.Line) + ": error: " + element + error.what());
         return kExitProblem;
     }
 
     if (AOptions.Print) {
         // The text Save writes: the document's indented form, byte for byte.
         if (!WriteAll(stdout, TConfigWriter::Text(config))) {
-            std::fprintf(stderr,
-                         "%s: error: the file's text could not be written to standard "
-                         "output\n",
-                         kProgram);
+            Report(std::string(kProgram) +
+                   ": error: the file's text could not be written to standard output");
             return kExitProblem;
         }
     }
@@ -178,15 +224,13 @@ int Check(const TOptions& AOptions) {
         const bool warning = finding.Severity == TFindingSeverity::Warning;
         (warning ? warnings : notes) += 1;
         const std::string place = PlaceText(config, finding);
-        std::fprintf(stderr, "%s: %s: %s%s\n", Where(file, LineOf(config, finding)).c_str(),
-                     warning ? "warning" : "note", place.empty() ? "" : (place + ": ").c_str(),
-                     finding.Text.c_str());
+        Report(Where(file, LineOf(config, finding)) + (warning ? ": warning: " : ": note: ") +
+               (place.empty() ? "" : place + ": ") + finding.Text);
     }
-    std::fprintf(
-        stderr, "%s: %s, %s, %s, %s\n", file.c_str(),
-        Counted(static_cast<size_t>(config.Listeners().Count()), "listener", "listeners").c_str(),
-        Counted(static_cast<size_t>(config.Sinks().Count()), "sink", "sinks").c_str(),
-        Counted(warnings, "warning", "warnings").c_str(), Counted(notes, "note", "notes").c_str());
+    Report(file + ": " +
+           Counted(static_cast<size_t>(config.Listeners().Count()), "listener", "listeners") +
+           ", " + Counted(static_cast<size_t>(config.Sinks().Count()), "sink", "sinks") + ", " +
+           Counted(warnings, "warning", "warnings") + ", " + Counted(notes, "note", "notes"));
     return AOptions.Strict && warnings > 0 ? kExitProblem : EXIT_SUCCESS;
 }
 
@@ -194,14 +238,15 @@ int Check(const TOptions& AOptions) {
 
 int main(int argc, char* argv[]) {
     try {
-        const std::optional<TOptions> options = ParseArguments(argc, argv);
+        const std::optional<TOptions> options = ParseArguments(ProgramArguments(argc, argv));
         if (!options) {
-            std::fprintf(stderr, kUsage, DefaultFile().c_str());
+            WriteErrorText(UsageText());
             return kExitUsage;
         }
         if (options->Help) {
-            std::printf(kUsage, DefaultFile().c_str());
-            return WriteAll(stdout, "") ? EXIT_SUCCESS : kExitProblem;
+            // Standard output carries bytes as they are, on every system: --print must give
+            // exactly the bytes of a Save, whatever a console would make of them.
+            return WriteAll(stdout, UsageText()) ? EXIT_SUCCESS : kExitProblem;
         }
         if (options->Version) {
             std::printf("%s %s\n", kProgram, KORVEX_VERSION);
@@ -209,7 +254,7 @@ int main(int argc, char* argv[]) {
         }
         return Check(*options);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: error: %s\n", kProgram, error.what());
+        Report(std::string(kProgram) + ": error: " + error.what());
         return kExitProblem;
     }
 }

@@ -1,14 +1,24 @@
-// Time from start to the main window shown: the program's own start-up (the probe build, run as a
-// child process until its window has been exposed and painted) with no configuration file, a
-// typical file and a file with 100,000 listeners, against a bare Qt program that shows one empty
-// QMainWindow. A second reference shows a QMainWindow holding one label: the least any window
-// with text costs, since an empty window never starts the font system. Each iteration starts a
-// fresh process, so the figures include loading the program and Qt. Without a display the
-// offscreen platform is used.
+// Time from start to the main window shown, each run a fresh process (so the figures include
+// loading the program and Qt), until its window has been exposed and painted:
 //
-//   bench_ui_StartupBench [benchmark options]
-//   bench_ui_StartupBench --bare-window [--label]     (the reference program itself)
+// - floor: a bare Qt program whose QMainWindow shows one label, the least any window with text
+//   costs (an empty window never starts the font system);
+// - the editor (the probe build of the program) with no configuration file, with a typical file
+//   (a few listeners and sinks) and with the file bench/gen writes by default (100,000 listeners
+//   and as many sinks).
+//
+// The cases are interleaved: each benchmark iteration is one round that runs every case once, in
+// an order that rotates from round to round, so that a change of the machine's load over the run
+// falls on all cases alike. The figures are the medians over the rounds, reported as counters in
+// milliseconds, with each editor case's median divided by the floor's; the spread of each case
+// goes to standard error. Without a display the offscreen platform is used.
+//
+//   bench_ui_StartupBench [benchmark options]      (--benchmark_filter=Typical leaves out the
+//                                                   large file)
+//   bench_ui_StartupBench --bare-window            (the floor program itself)
 
+#include "ConfigGenerator.h"
+#include "config/ConfigPath.h"
 #include "config/ServerConfig.h"
 
 #include <QApplication>
@@ -20,18 +30,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
-// --- The reference: one empty QMainWindow ------------------------------------------------------
+// --- The floor: a QMainWindow showing one label ------------------------------------------------
 
 class ExposeReporter final : public QObject {
 protected:
@@ -40,6 +51,7 @@ protected:
         if (AEvent->type() == QEvent::Expose && window != nullptr && window->isExposed() &&
             !FDone) {
             FDone = true;
+            // Queued, as the probe does, so that the window has painted itself.
             QTimer::singleShot(0, this, [] {
                 std::printf("window shown: bare\n");
                 std::fflush(stdout);
@@ -53,52 +65,30 @@ private:
     bool FDone = false;
 };
 
-int RunBareWindow(int AArgc, char** AArgv, bool AWithLabel) {
+int RunBareWindow(int AArgc, char** AArgv) {
     QApplication application(AArgc, AArgv);
     ExposeReporter reporter;
     application.installEventFilter(&reporter);
     QMainWindow window;
-    if (AWithLabel)
-        window.setCentralWidget(
-            new QLabel(QStringLiteral("Korvex Syslog Server Config"))); // owned by the window
+    window.setCentralWidget(
+        new QLabel(QStringLiteral("Korvex Syslog Server Config"))); // owned by the window
     window.show();
     return QApplication::exec();
 }
 
 // --- Configuration files -----------------------------------------------------------------------
 
-std::unique_ptr<TListenerConfig> Listener(int AIndex) {
-    auto listener = std::make_unique<TListenerConfig>();
-    listener->SetNIC("10." + std::to_string(AIndex / 65536 % 256) + "." +
-                     std::to_string(AIndex / 256 % 256) + "." + std::to_string(AIndex % 256));
-    listener->SetUDPPort(static_cast<uint16_t>(514 + AIndex % 1000));
-    listener->SetTCPPort(static_cast<uint16_t>(1514 + AIndex % 1000));
-    listener->SetTLSPort(static_cast<uint16_t>(6514 + AIndex % 1000));
-    return listener;
-}
-
-// A data folder whose configuration file holds AListeners listeners and three sinks, written by
-// the model as Save writes it; no file at all when AListeners is negative.
+// A data folder whose configuration file is the generated one with AListeners listeners and as
+// many sinks, written by the model as Save writes it; no file at all when AListeners is negative.
 class DataFolder {
 public:
-    explicit DataFolder(int AListeners) {
+    explicit DataFolder(int32_t AListeners) {
         if (!FDir.isValid())
             throw std::runtime_error("cannot create a temporary folder");
         if (AListeners < 0)
             return;
-        TSyslogServerConfig document(Path() + "/Velmora/SyslogServer/Svc/svcConfig.json");
-        for (int i = 0; i < AListeners; ++i)
-            document.Listeners().Add(Listener(i));
-        for (int i = 0; i < 2; ++i) {
-            auto sink = std::make_unique<TFileSinkConfig>();
-            sink->SetName("Files " + std::to_string(i));
-            sink->SetDirectory("/var/log/korvex/" + std::to_string(i));
-            document.Sinks().Add(std::move(sink));
-        }
-        auto elastic = std::make_unique<TElasticSearchSinkConfig>();
-        elastic->SetName("Search");
-        elastic->SetServer("search.example.net");
-        document.Sinks().Add(std::move(elastic));
+        TSyslogServerConfig document(ConfigFilePath(Path()));
+        FillGeneratedConfig(document, AListeners);
         document.Save();
     }
 
@@ -136,54 +126,92 @@ double TimeUntilShown(const QString& AProgram, const QStringList& AArguments) {
     return std::chrono::duration<double>(shown - start).count();
 }
 
-void RunTimed(benchmark::State& AState, const QString& AProgram, const QStringList& AArguments) {
+// One program start to time, and the times it took so far.
+struct StartCase {
+    std::string Name;
+    QString Program;
+    QStringList Arguments;
+    std::vector<double> Seconds;
+};
+
+StartCase EditorCase(std::string AName, const DataFolder& AFolder) {
+    return {std::move(AName),
+            QStringLiteral(KORVEX_PROBE_PROGRAM),
+            {QString::fromStdString(AFolder.Path()), QStringLiteral("--quit-when-shown")},
+            {}};
+}
+
+// The value at fraction AAt (0 to 1) of the sorted ASorted, between neighbours.
+double Quantile(const std::vector<double>& ASorted, double AAt) {
+    const double position = AAt * static_cast<double>(ASorted.size() - 1);
+    const auto below = static_cast<size_t>(position);
+    const size_t above = std::min(below + 1, ASorted.size() - 1);
+    const double weight = position - static_cast<double>(below);
+    return ASorted[below] * (1 - weight) + ASorted[above] * weight;
+}
+
+// Runs the rounds; the first case is the floor the others are divided by.
+void RunRounds(benchmark::State& AState, std::vector<StartCase> ACases) {
+    size_t round = 0;
     for (auto _ : AState) {
-        try {
-            AState.SetIterationTime(TimeUntilShown(AProgram, AArguments));
-        } catch (const std::exception& error) {
-            AState.SkipWithError(error.what());
-            return;
+        double roundSeconds = 0;
+        for (size_t i = 0; i < ACases.size(); ++i) {
+            StartCase& start = ACases[(round + i) % ACases.size()];
+            try {
+                const double seconds = TimeUntilShown(start.Program, start.Arguments);
+                start.Seconds.push_back(seconds);
+                roundSeconds += seconds;
+            } catch (const std::exception& error) {
+                AState.SkipWithError((start.Name + ": " + error.what()).c_str());
+                return;
+            }
         }
+        AState.SetIterationTime(roundSeconds);
+        ++round;
+    }
+
+    std::fprintf(stderr, "%-10s %6s %9s %9s %9s %9s %9s  (ms over %zu rounds)\n", "case", "", "min",
+                 "25%", "median", "75%", "max", round);
+    double floorMedian = 0;
+    for (StartCase& start : ACases) {
+        std::sort(start.Seconds.begin(), start.Seconds.end());
+        const double median = Quantile(start.Seconds, 0.5);
+        std::fprintf(stderr, "%-10s %6s %9.1f %9.1f %9.1f %9.1f %9.1f\n", start.Name.c_str(), "",
+                     start.Seconds.front() * 1e3, Quantile(start.Seconds, 0.25) * 1e3, median * 1e3,
+                     Quantile(start.Seconds, 0.75) * 1e3, start.Seconds.back() * 1e3);
+        AState.counters[start.Name + "_ms"] = median * 1e3;
+        if (&start == &ACases.front())
+            floorMedian = median;
+        else
+            AState.counters[start.Name + "/floor"] = median / floorMedian;
     }
 }
 
-void BM_BareQMainWindow(benchmark::State& AState) {
-    RunTimed(AState, QString::fromStdString(SelfPath), {QStringLiteral("--bare-window")});
+void BM_StartupTypical(benchmark::State& AState) {
+    const DataFolder noFile(-1);
+    const DataFolder typical(4);
+    RunRounds(AState,
+              {{"floor", QString::fromStdString(SelfPath), {QStringLiteral("--bare-window")}, {}},
+               EditorCase("no_file", noFile),
+               EditorCase("typical", typical)});
 }
 
-void BM_QMainWindowWithLabel(benchmark::State& AState) {
-    RunTimed(AState, QString::fromStdString(SelfPath),
-             {QStringLiteral("--bare-window"), QStringLiteral("--label")});
-}
-
-void BM_EditorWindow(benchmark::State& AState) {
-    const DataFolder folder(static_cast<int>(AState.range(0)));
-    RunTimed(AState, QStringLiteral(KORVEX_PROBE_PROGRAM),
-             {QString::fromStdString(folder.Path()), QStringLiteral("--quit-when-shown")});
+void BM_StartupLarge(benchmark::State& AState) {
+    const DataFolder large(100000);
+    RunRounds(AState,
+              {{"floor", QString::fromStdString(SelfPath), {QStringLiteral("--bare-window")}, {}},
+               EditorCase("large", large)});
 }
 
 } // namespace
 
-BENCHMARK(BM_BareQMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_QMainWindowWithLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-// -1: no file; 4: a typical file (4 listeners, 3 sinks); 100000 listeners.
-BENCHMARK(BM_EditorWindow)
-    ->ArgName("listeners")
-    ->Arg(-1)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK(BM_EditorWindow)
-    ->ArgName("listeners")
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+// Each iteration is a round of every case once.
+BENCHMARK(BM_StartupTypical)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_StartupLarge)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--bare-window") == 0)
-        return RunBareWindow(argc, argv, argc == 3 && std::strcmp(argv[2], "--label") == 0);
+    if (argc == 2 && std::strcmp(argv[1], "--bare-window") == 0)
+        return RunBareWindow(argc, argv);
     SelfPath = std::filesystem::absolute(argv[0]).string();
     const QCoreApplication application(argc, argv); // for QProcess
     benchmark::Initialize(&argc, argv);

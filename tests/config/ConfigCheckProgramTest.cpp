@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,6 +162,50 @@ TEST(ConfigCheckProgramTest, StrictPassesAFileWithNotesOnly) {
                           : std::string()) +
                   file + ": 1 listener, 1 sink, 0 warnings, " +
                   (privileged ? "1 note" : "0 notes") + "\n");
+}
+
+TEST(ConfigCheckProgramTest, AFolderGivenAsTheFileIsSaidToBeAFolder) {
+    const TempDir dir;
+    const std::string folder = dir.Path().string();
+    const TRun run = RunCheck({folder});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, folder + ": error: " + folder + " is a folder, not a configuration file\n");
+    EXPECT_EQ(run.Out, "");
+}
+
+// A NIC, a sink name or a folder is the file's text: a line break in it must not start a line
+// of its own that reads as a diagnostic, nor an escape sequence reach the terminal.
+TEST(ConfigCheckProgramTest, TextsOfTheFileAreShownEscapedOnTheirLine) {
+    const TempDir dir;
+    const std::string file = dir.File("svcConfig.json");
+    WriteFileBytes(file, R"({"listeners": [
+ {"nic": "a\nb:1: error: fake", "udpPort": 41514, "tcpPort": 0, "tlsPort": 0},
+ {"nic": "::1", "udpPort": 41600, "tcpPort": 0, "tlsPort": 0},
+ {"nic": "::1", "udpPort": 41600, "tcpPort": 0, "tlsPort": 0},
+ {"nic": "host:514", "udpPort": 0, "tcpPort": 0, "tlsPort": 0}],
+ "sinks": [{"sinkType": "fs", "name": "\u001b[31mred\u007f", "directory": "logs\tx\\y"}]})");
+    const TRun run = RunCheck({file});
+    EXPECT_EQ(run.Status, 0);
+    const std::string expected[] = {
+        // Not an address: shown as it is, without brackets, whatever colons it holds.
+        ":2: warning: listener 1 (a\\nb:1: error: fake): \"a\\nb:1: error: fake\" is not an "
+        "IPv4 or IPv6 address\n",
+        ":5: warning: listener 4 (host:514): \"host:514\" is not an IPv4 or IPv6 address\n",
+        // An IPv6 address is bracketed, to keep it apart from the port.
+        ":3: warning: listener 2 ([::1]:41600/udp): UDP port 41600 is also bound by listener 3 "
+        "on ::1\n",
+        ":6: warning: sink 1 (file sink \"\\x1b[31mred\\x7f\"): The folder \"logs\\tx\\y\" is a "
+        "relative path",
+    };
+    for (const std::string& line : expected)
+        EXPECT_THAT(run.Err, HasSubstr(file + line));
+    // Every line is one diagnostic of this file: nothing was split off.
+    std::istringstream lines(run.Err);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_THAT(line, ::testing::StartsWith(file + ":")) << line;
+    EXPECT_EQ(count, 6) << run.Err;
+    EXPECT_EQ(run.Err.find('\x1b'), std::string::npos);
 }
 
 TEST(ConfigCheckProgramTest, APortHeldNowIsReported) {

@@ -3,10 +3,9 @@
 #include "config/ServerConfig.h"
 #include "support/TestFiles.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -68,6 +67,7 @@ TEST(ConfigFindingsTest, ListenerByItself) {
         {"10.0.0.9", 1514, 1514, 6514, {}},
         {"0.0.0.0", 1514, 1514, 6514, {}},
         {"::", 1514, 1514, 6514, {}},
+        {"::ffff:0.0.0.0", 1514, 1514, 6514, {}}, // 0.0.0.0, written as IPv6
         {"127.0.0.1", 1514, 1514, 6514, {}},
         {"::1", 1514, 1514, 6514, {}},
         {"2001:db8::9", 1514, 1514, 6514, {}},

@@ -85,6 +85,8 @@ TEST(IPAddressTest, KnowsLoopbackAndUnspecified) {
     EXPECT_FALSE(ParseIPAddress("::")->IsLoopback());
     EXPECT_TRUE(ParseIPAddress("::")->IsUnspecified());
     EXPECT_TRUE(ParseIPAddress("0.0.0.0")->IsUnspecified());
+    EXPECT_TRUE(ParseIPAddress("::ffff:0.0.0.0")->IsUnspecified());
+    EXPECT_FALSE(ParseIPAddress("::ffff:0.0.0.1")->IsUnspecified());
     EXPECT_FALSE(ParseIPAddress("::1")->IsUnspecified());
 }
 

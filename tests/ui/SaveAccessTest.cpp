@@ -10,6 +10,8 @@
 #include "support/MessageBoxRecorder.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -101,9 +103,17 @@ void SaveAccessTest::windowIconIsTheApplicationsPicture() {
     ConfigFolder folder;
     MessageBoxRecorder boxes(TMsgDlgBtn::OK);
     MainWindowDriver window(folder);
-    const QList<QSize> sizes = window.Window().windowIcon().availableSizes();
+    const QIcon icon = window.Window().windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
     for (const int size : {16, 32, 48, 256})
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+    // The pictures are read when drawn: a size of its own, or the next larger one scaled down.
+    for (const int size : {32, 40, 256}) {
+        const QImage picture = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(picture.size(), QSize(size, size));
+        QVERIFY(picture.pixelColor(size / 2, size / 2).alpha() > 0);
+    }
+    QVERIFY(!icon.pixmap(QSize(32, 32), QIcon::Disabled).isNull());
 }
 
 void SaveAccessTest::noAccessIsNoticedAndSaveSaysWhatToDo_data() {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <algorithm>
 
 TGridTableView::TGridTableView(QWidget* AParent) : QTableView(AParent) {
@@ -64,6 +65,24 @@ void TGridTableView::SetFocusedRecordIndex(int32_t AIndex) {
     selection->setCurrentIndex(first,
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(first);
+}
+
+void TGridTableView::updateGeometries() {
+    // Laying out the header measures its captions, which loads the header's font: a grid on a
+    // page that is not shown (a tab other than the first at start-up) need not pay for that
+    // before the window first appears.
+    if (!isVisible()) {
+        FGeometriesPending = true;
+        return;
+    }
+    FGeometriesPending = false;
+    QTableView::updateGeometries();
+}
+
+void TGridTableView::showEvent(QShowEvent* AEvent) {
+    if (FGeometriesPending)
+        updateGeometries();
+    QTableView::showEvent(AEvent);
 }
 
 void TGridTableView::changeEvent(QEvent* AEvent) {

@@ -33,6 +33,8 @@ signals:
     void NewRequested();
 
 protected:
+    void updateGeometries() override;
+    void showEvent(QShowEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
@@ -46,4 +48,6 @@ private:
     // The focused record across a full update of the model: it stays focused, or the last one
     // when it is gone.
     int32_t FFocusedBeforeReset = -1;
+    // A layout asked for while the view was hidden, done when it is shown.
+    bool FGeometriesPending = false;
 };
