@@ -84,9 +84,9 @@ private:
 
     void ApplyLook();
     void SetUpPopupMenus();
-    // Runs the file sink editor on ASink; the edited copy, owned by the caller, after OK, else
-    // null.
-    std::unique_ptr<TFileSinkConfig> EditFileSink(const TFileSinkConfig& ASink);
+    // Runs the file sink editor on ASink, the sink grid's record AIndex; the edited copy, owned
+    // by the caller, after OK, else null.
+    std::unique_ptr<TFileSinkConfig> EditFileSink(const TFileSinkConfig& ASink, int32_t AIndex);
 
     // The window the editor dialogs open over, from the start of construction to the end.
     const TRegisteredMainWindow FRegistration{*this};
