@@ -21,14 +21,6 @@ using testing::StartsWith;
 
 namespace {
 
-std::vector<std::string> FolderNames(const fs::path& AFolder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(AFolder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct stat Info(const std::string& APath) {
     struct stat info {};
     EXPECT_EQ(::lstat(APath.c_str(), &info), 0) << APath;

@@ -1,5 +1,6 @@
 #include "support/TestFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -52,4 +53,12 @@ void WriteFileBytes(const std::filesystem::path& APath, const std::string& AByte
 
 std::filesystem::path TestDataPath(const std::string& AName) {
     return std::filesystem::path(KORVEX_TEST_DATA_DIR) / AName;
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& AFolder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
