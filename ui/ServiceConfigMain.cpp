@@ -24,8 +24,6 @@
 #include <QShowEvent>
 #include <exception>
 
-TfmConfigMain* fmConfigMain = nullptr;
-
 namespace {
 
 constexpr int CLogLevelCount = 6;

@@ -113,6 +113,3 @@ private:
     TListenerGridDataSource* FListenerSource = nullptr;
     TSinkGridDataSource* FSinkSource = nullptr;
 };
-
-// The main window of the running program, set while it exists; not its owner.
-extern TfmConfigMain* fmConfigMain;
