@@ -11,15 +11,6 @@
 
 namespace {
 
-// Clears the global pointer to the window on every path out.
-class TMainWindowRegistration {
-public:
-    explicit TMainWindowRegistration(TfmConfigMain& AWindow) { fmConfigMain = &AWindow; }
-    ~TMainWindowRegistration() { fmConfigMain = nullptr; }
-    TMainWindowRegistration(const TMainWindowRegistration&) = delete;
-    TMainWindowRegistration& operator=(const TMainWindowRegistration&) = delete;
-};
-
 void ReportStartupFailure(const std::exception_ptr& AException) noexcept {
     try {
         const QString text = ExceptionText(AException);
@@ -38,7 +29,6 @@ int RunConfigEditor(const std::optional<std::string>& ADataDir) {
     try {
         const auto window = ADataDir ? std::make_unique<TfmConfigMain>(nullptr, *ADataDir)
                                      : std::make_unique<TfmConfigMain>();
-        const TMainWindowRegistration registration(*window);
         window->show();
         return QApplication::exec();
     } catch (...) {

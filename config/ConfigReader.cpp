@@ -12,14 +12,6 @@ enum DocumentKey { kLogLevel, kQueueManagerThreads, kSingleMsgQueue, kListeners,
 constexpr std::string_view kDocumentKeys[] = {"logLevel", "queueManagerThreads",
                                               "singleMsgQueue", "listeners", "sinks"};
 
-// The keys each record reads (see their FromJSONObject); tests check them against the keys
-// each record writes.
-const std::vector<std::string_view> kListenerKeys = {"nic", "udpPort", "tcpPort", "tlsPort"};
-const std::vector<std::string_view> kFileSinkKeys = {"sinkType", "name", "directory",
-                                                     "fileSizeKb", "retentionDays"};
-const std::vector<std::string_view> kElasticSinkKeys = {
-    "sinkType", "name", "server", "port", "indexField", "putMapping", "fieldsOnly"};
-
 std::string ElementName(std::string_view AList, size_t AIndex) {
     std::string name(AList);
     name += '[';
@@ -125,15 +117,12 @@ bool TConfigReader::Element(std::unique_ptr<JsonValue> AElement, size_t ALine) {
         if (listeners) {
             auto record = std::make_unique<TListenerConfig>();
             record->FromJSONObject(*AElement);
-            AddUnknownKeys(*AElement, list, index, kListenerKeys);
+            AddUnknownKeys(*AElement, list, index, TListenerConfig::KnownKeys());
             staged.Listeners.push_back(std::move(record));
             staged.ListenerLines.push_back(ALine);
         } else {
             std::unique_ptr<TBaseSinkConfig> record = TBaseSinkConfig::CreateFromJSONObject(*AElement);
-            AddUnknownKeys(*AElement, list, index,
-                           dynamic_cast<const TFileSinkConfig*>(record.get()) != nullptr
-                               ? kFileSinkKeys
-                               : kElasticSinkKeys);
+            AddUnknownKeys(*AElement, list, index, record->KnownKeys());
             staged.Sinks.push_back(std::move(record));
             staged.SinkLines.push_back(ALine);
         }

@@ -22,6 +22,11 @@ std::unique_ptr<JsonObject> TListenerConfig::ToJSONObject() const {
     return object;
 }
 
+const std::vector<std::string_view>& TListenerConfig::KnownKeys() {
+    static const std::vector<std::string_view> keys = {"nic", "udpPort", "tcpPort", "tlsPort"};
+    return keys;
+}
+
 void TListenerConfig::FromJSONObject(const JsonValue& AValue) {
     const JsonObject& object = AsObjectOrRaise(AValue);
     ReadTextField(object, "nic", FNIC);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     std::unique_ptr<JsonObject> ToJSONObject() const;
     void FromJSONObject(const JsonValue& AValue);
 
+    // The keys FromJSONObject reads; any other key of the element is kept aside as unknown.
+    static const std::vector<std::string_view>& KnownKeys();
+
     static std::unique_ptr<TListenerConfig> GetFromJSONString(const std::string& AJSONString);
     // A new listener read from one element of the file's "listeners"; raises as FromJSONObject.
     static std::unique_ptr<TListenerConfig> CreateFromJSONObject(const JsonValue& AValue);
@@ -81,6 +85,11 @@ public:
     // What a list of sinks shows of this one: its kind and its destination.
     virtual std::string TypeCaption() const = 0;
     virtual std::string DetailText() const = 0;
+    // What a message calls this kind of sink, as "file sink".
+    virtual std::string KindText() const = 0;
+    // The keys FromJSONObject reads ("sinkType" included); any other key of the element is
+    // kept aside as unknown.
+    virtual const std::vector<std::string_view>& KnownKeys() const = 0;
 
     // A new sink of the kind its "sinkType" names, read from one element of the file's "sinks".
     // Raises "No Sink Type" without the key and "Invalid Sink Type <tag>" for an unknown tag.
@@ -115,6 +124,8 @@ public:
     std::unique_ptr<TBaseSinkConfig> Clone() const override;
     std::string TypeCaption() const override;
     std::string DetailText() const override;
+    std::string KindText() const override;
+    const std::vector<std::string_view>& KnownKeys() const override;
 
 private:
     std::string FDirectory;
@@ -149,6 +160,8 @@ public:
     std::unique_ptr<TBaseSinkConfig> Clone() const override;
     std::string TypeCaption() const override;
     std::string DetailText() const override;
+    std::string KindText() const override;
+    const std::vector<std::string_view>& KnownKeys() const override;
 
 private:
     std::string FServer = DefaultServer;

@@ -63,6 +63,16 @@ std::string TFileSinkConfig::DetailText() const {
     return FDirectory;
 }
 
+std::string TFileSinkConfig::KindText() const {
+    return "file sink";
+}
+
+const std::vector<std::string_view>& TFileSinkConfig::KnownKeys() const {
+    static const std::vector<std::string_view> keys = {"sinkType", "name", "directory",
+                                                       "fileSizeKb", "retentionDays"};
+    return keys;
+}
+
 // --- TElasticSearchSinkConfig ------------------------------------------------------------------
 
 std::unique_ptr<JsonObject> TElasticSearchSinkConfig::ToJSONObject() const {
@@ -98,4 +108,14 @@ std::string TElasticSearchSinkConfig::TypeCaption() const {
 
 std::string TElasticSearchSinkConfig::DetailText() const {
     return Format("%s:%d", {FServer, FPort});
+}
+
+std::string TElasticSearchSinkConfig::KindText() const {
+    return "Elasticsearch sink";
+}
+
+const std::vector<std::string_view>& TElasticSearchSinkConfig::KnownKeys() const {
+    static const std::vector<std::string_view> keys = {
+        "sinkType", "name", "server", "port", "indexField", "putMapping", "fieldsOnly"};
+    return keys;
 }

@@ -36,8 +36,6 @@ TfmBaseModalForm::TfmBaseModalForm(QWidget* AOwner)
     ui->btnCancel->setIcon(CrossIcon());
     connect(ui->btnOK, &QPushButton::clicked, this, &TfmBaseModalForm::btnOKClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfmBaseModalForm::btnCancelClick);
-    // The form sees every key before the focused field does, as a key preview would.
-    qApp->installEventFilter(this);
     FLanguageID = 0;
 }
 
@@ -109,14 +107,8 @@ bool TfmBaseModalForm::FormKeyDown(int AKey) {
     }
 }
 
-bool TfmBaseModalForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
-    if (AEvent->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(AWatched, AEvent);
-    // Only keys meant for this window: not those of a message box or menu over it.
-    const auto* widget = qobject_cast<QWidget*>(AWatched);
-    if (widget == nullptr || widget->window() != this || !isVisible())
-        return QDialog::eventFilter(AWatched, AEvent);
-    // Enter and Escape are consumed: passed on, a focused push button or the dialog itself
-    // would act on them a second time.
-    return FormKeyDown(static_cast<QKeyEvent*>(AEvent)->key());
+void TfmBaseModalForm::keyPressEvent(QKeyEvent* AEvent) {
+    // Enter and Escape are consumed: passed on, the dialog would act on them a second time.
+    if (!FormKeyDown(AEvent->key()))
+        QDialog::keyPressEvent(AEvent);
 }

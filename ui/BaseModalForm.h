@@ -10,6 +10,7 @@
 #include <memory>
 
 class QGroupBox;
+class QKeyEvent;
 
 namespace Ui {
 class TfmBaseModalForm;
@@ -44,7 +45,8 @@ protected:
     // with the focus on its first field.
     void PlaceButtonsAfter(QWidget* ALastField);
 
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    // Keys the focused field leaves alone (a line edit passes Enter and Escape on) come here.
+    void keyPressEvent(QKeyEvent* AEvent) override;
 
     int32_t FLanguageID = 0;
 

@@ -98,10 +98,19 @@ void TfmFileSinkConfigEdit::ControlsToConfig() {
 }
 
 void TfmFileSinkConfigEdit::ShowFindings() {
-    TFileSinkConfig sink;
-    sink.SetName(Trim(ui->ebName->text().toStdString()));
-    sink.SetDirectory(Trim(ui->ebDirectory->text().toStdString()));
-    ShowFindingsLine(*ui->lbFindings, CheckSink(sink, 0));
+    auto sink = std::make_unique<TFileSinkConfig>();
+    sink->SetName(Trim(ui->ebName->text().toStdString()));
+    sink->SetDirectory(Trim(ui->ebDirectory->text().toStdString()));
+    // The list as it would be with the values in the fields, checked as a whole.
+    TSinkConfigList list(FList);
+    const int32_t index = PutCandidate(list, FIndex, std::move(sink));
+    ShowFindingsLine(*ui->lbFindings, FindingsAt(CheckSinks(list), index));
+}
+
+void TfmFileSinkConfigEdit::SetSinkList(const TSinkConfigList& ASinks, int32_t AIndex) {
+    FList.Assign(ASinks);
+    FIndex = AIndex;
+    ShowFindings();
 }
 
 bool TfmFileSinkConfigEdit::ValidateInput() {

@@ -6,11 +6,10 @@
 // file sinks start from the folder, size and retention of the last accepted one, remembered
 // per user under the form key "FileConfigEdit"; the name is not remembered.
 
+#include "config/ServerConfig.h"
 #include "ui/BaseModalForm.h"
 
 #include <memory>
-
-class TFileSinkConfig;
 
 namespace Ui {
 class TfmFileSinkConfigEdit;
@@ -28,6 +27,11 @@ public:
     // The working record; holds validated values after mrOk. Valid while the dialog lives.
     const TFileSinkConfig& Config() const noexcept { return *FCfg; }
 
+    // The list the sink belongs to, so that the findings line also shows what clashes with the
+    // other sinks (a folder another file sink writes to): AIndex is the edited sink's place in
+    // ASinks, -1 for a new sink that would be added at the end. Only read; a copy is kept.
+    void SetSinkList(const TSinkConfigList& ASinks, int32_t AIndex);
+
 protected:
     bool ValidateInput() override;
 
@@ -43,4 +47,6 @@ private:
 
     const std::unique_ptr<Ui::TfmFileSinkConfigEdit> ui;
     const std::unique_ptr<TFileSinkConfig> FCfg;
+    TSinkConfigList FList;
+    int32_t FIndex = -1;
 };

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QStringList>
 #include <QStyle>
+#include <QTextDocument>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -20,6 +22,13 @@ bool HasWarning(const TConfigFindings& AFindings) {
     return std::any_of(AFindings.begin(), AFindings.end(), [](const TConfigFinding& AFinding) {
         return AFinding.Severity == TFindingSeverity::Warning;
     });
+}
+
+// A tooltip that shows AText as it is. Qt takes a tooltip for markup when its first line looks
+// like a tag, and a finding quotes what the user typed (an address, a folder), so such a text is
+// handed over as the markup of itself.
+QString PlainToolTip(const QString& AText) {
+    return Qt::mightBeRichText(AText) ? Qt::convertFromPlainText(AText) : AText;
 }
 
 } // namespace
@@ -39,7 +48,7 @@ QVariant TRecordFindings::Hint(int32_t ARecordIndex, int ARole) const {
                                                        ? QStyle::SP_MessageBoxWarning
                                                        : QStyle::SP_MessageBoxInformation);
     if (ARole == Qt::ToolTipRole)
-        return Texts(found->second).join(QLatin1Char('\n'));
+        return PlainToolTip(Texts(found->second).join(QLatin1Char('\n')));
     return {};
 }
 
@@ -52,6 +61,13 @@ void ShowFindingsLine(QLabel& ALabel, const TConfigFindings& AFindings) {
     }
     const QString line = Texts(AFindings).join(QStringLiteral("; "));
     ALabel.setText(ALabel.fontMetrics().elidedText(line, Qt::ElideRight, ALabel.width()));
-    ALabel.setToolTip(Texts(AFindings).join(QLatin1Char('\n')));
+    ALabel.setToolTip(PlainToolTip(Texts(AFindings).join(QLatin1Char('\n'))));
     ALabel.show();
+}
+
+TConfigFindings FindingsAt(const TConfigFindings& AFindings, int32_t AIndex) {
+    TConfigFindings found;
+    std::copy_if(AFindings.begin(), AFindings.end(), std::back_inserter(found),
+                 [AIndex](const TConfigFinding& AFinding) { return AFinding.Index == AIndex; });
+    return found;
 }

@@ -54,12 +54,21 @@ void TfmListenerConfigEdit::ShowFindings() {
     const auto port = [](const TNumericEdit& AEdit) {
         return static_cast<uint16_t>(std::clamp<int32_t>(AEdit.Value(), 0, 65535));
     };
-    TListenerConfig listener;
-    listener.SetNIC(Trim(ui->ebIPAddress->text().toStdString()));
-    listener.SetUDPPort(port(*ui->neUDPPort));
-    listener.SetTCPPort(port(*ui->neTCPPort));
-    listener.SetTLSPort(port(*ui->neTLSPort));
-    ShowFindingsLine(*ui->lbFindings, CheckListener(listener, 0, FMachine));
+    auto listener = std::make_unique<TListenerConfig>();
+    listener->SetNIC(Trim(ui->ebIPAddress->text().toStdString()));
+    listener->SetUDPPort(port(*ui->neUDPPort));
+    listener->SetTCPPort(port(*ui->neTCPPort));
+    listener->SetTLSPort(port(*ui->neTLSPort));
+    // The list as it would be with the values in the fields, checked as a whole.
+    TListenerConfigList list(FList);
+    const int32_t index = PutCandidate(list, FIndex, std::move(listener));
+    ShowFindingsLine(*ui->lbFindings, FindingsAt(CheckListeners(list, FMachine), index));
+}
+
+void TfmListenerConfigEdit::SetListenerList(const TListenerConfigList& AListeners, int32_t AIndex) {
+    FList.Assign(AListeners);
+    FIndex = AIndex;
+    ShowFindings();
 }
 
 TfmListenerConfigEdit::~TfmListenerConfigEdit() = default;

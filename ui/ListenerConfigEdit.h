@@ -6,11 +6,10 @@
 // of the last accepted one, remembered per user under the form key "ListenerDetail".
 
 #include "config/MachineState.h"
+#include "config/ServerConfig.h"
 #include "ui/BaseModalForm.h"
 
 #include <memory>
-
-class TListenerConfig;
 
 namespace Ui {
 class TfmListenerConfigEdit;
@@ -28,6 +27,11 @@ public:
     // The working record; holds validated values after mrOk. Valid while the dialog lives.
     const TListenerConfig& ListenerConfig() const noexcept { return *FListener; }
 
+    // The list the record belongs to, so that the findings line also shows what clashes with
+    // the other listeners (a port one of them uses): AIndex is the edited record's place in
+    // AListeners, -1 for a new record that would be added at the end. Only read; a copy is kept.
+    void SetListenerList(const TListenerConfigList& AListeners, int32_t AIndex);
+
 protected:
     bool ValidateInput() override;
 
@@ -42,4 +46,6 @@ private:
     const std::unique_ptr<Ui::TfmListenerConfigEdit> ui;
     const std::unique_ptr<TListenerConfig> FListener;
     const TMachineState FMachine;
+    TListenerConfigList FList;
+    int32_t FIndex = -1;
 };

@@ -24,8 +24,6 @@
 #include <QShowEvent>
 #include <exception>
 
-TfmConfigMain* fmConfigMain = nullptr;
-
 namespace {
 
 constexpr int CLogLevelCount = 6;
@@ -86,6 +84,8 @@ void TfmConfigMain::ApplyLook() {
 
     for (QLabel* label : {ui->RzLabel1, ui->RzLabel2, ui->lbUserName, ui->lbPassword})
         label->adjustSize();
+    // Highlighted under the mouse in every style, as the radio items are.
+    ui->ckbServer->setAttribute(Qt::WA_Hover);
 
     ui->pcConfig->setTabIcon(0, ServerConfigIcon());
     ui->pcConfig->setTabIcon(1, ListenersIcon());

@@ -90,9 +90,9 @@ private:
 
     void ApplyLook();
     void SetUpPopupMenus();
-    // Runs the file sink editor on ASink; the edited copy, owned by the caller, after OK, else
-    // null.
-    std::unique_ptr<TFileSinkConfig> EditFileSink(const TFileSinkConfig& ASink);
+    // Runs the file sink editor on ASink, the sink grid's record AIndex; the edited copy, owned
+    // by the caller, after OK, else null.
+    std::unique_ptr<TFileSinkConfig> EditFileSink(const TFileSinkConfig& ASink, int32_t AIndex);
 
     // The window the editor dialogs open over, from the start of construction to the end.
     const TRegisteredMainWindow FRegistration{*this};
@@ -119,6 +119,3 @@ private:
     TListenerGridDataSource* FListenerSource = nullptr;
     TSinkGridDataSource* FSinkSource = nullptr;
 };
-
-// The main window of the running program, set while it exists; not its owner.
-extern TfmConfigMain* fmConfigMain;

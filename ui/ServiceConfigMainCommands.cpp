@@ -93,6 +93,7 @@ void TfmConfigMain::SetUpPopupMenus() {
 
 void TfmConfigMain::ppmiNewListenerClick() {
     const auto dialog = std::make_unique<TfmListenerConfigEdit>(nullptr, nullptr);
+    dialog->SetListenerList(FListenerSource->List(), -1);
     if (ShowModal(*dialog) != mrOk)
         return;
     ui->tvListeners->SetFocusedRecordIndex(
@@ -106,6 +107,7 @@ void TfmConfigMain::ppmiEditListenerClick() {
         return;
     const auto dialog = std::make_unique<TfmListenerConfigEdit>(
         nullptr, &FListenerSource->List().ListenerConfig(index));
+    dialog->SetListenerList(FListenerSource->List(), index);
     if (ShowModal(*dialog) != mrOk)
         return;
     FListenerSource->SetRecord(index, std::make_unique<TListenerConfig>(dialog->ListenerConfig()));
@@ -125,6 +127,7 @@ void TfmConfigMain::ppmiDeleteListenerClick() {
 
 void TfmConfigMain::ppmiNewFileSinkClick() {
     const auto dialog = std::make_unique<TfmFileSinkConfigEdit>(nullptr, nullptr);
+    dialog->SetSinkList(FSinkSource->List(), -1);
     if (ShowModal(*dialog) != mrOk)
         return;
     ui->tvSinks->SetFocusedRecordIndex(
@@ -140,15 +143,17 @@ void TfmConfigMain::ppmiEditSinkClick() {
     const auto* fileSink =
         dynamic_cast<const TFileSinkConfig*>(&FSinkSource->List().SinkConfig(index));
     std::unique_ptr<TFileSinkConfig> edited =
-        fileSink != nullptr ? EditFileSink(*fileSink) : nullptr;
+        fileSink != nullptr ? EditFileSink(*fileSink, index) : nullptr;
     if (!edited)
         return;
     FSinkSource->SetRecord(index, std::move(edited));
     FDirty = true;
 }
 
-std::unique_ptr<TFileSinkConfig> TfmConfigMain::EditFileSink(const TFileSinkConfig& ASink) {
+std::unique_ptr<TFileSinkConfig> TfmConfigMain::EditFileSink(const TFileSinkConfig& ASink,
+                                                             int32_t AIndex) {
     const auto dialog = std::make_unique<TfmFileSinkConfigEdit>(nullptr, &ASink);
+    dialog->SetSinkList(FSinkSource->List(), AIndex);
     if (ShowModal(*dialog) != mrOk)
         return nullptr;
     return std::make_unique<TFileSinkConfig>(dialog->Config());

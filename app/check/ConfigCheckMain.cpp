@@ -155,9 +155,7 @@ std::string PlaceText(const TSyslogServerConfig& AConfig, const TConfigFinding& 
     }
     if (AFinding.Subject == TFindingSubject::Sink) {
         const TBaseSinkConfig& sink = AConfig.Sinks().SinkConfig(AFinding.Index);
-        std::string kind = dynamic_cast<const TFileSinkConfig*>(&sink) != nullptr
-                               ? "file sink"
-                               : "Elasticsearch sink";
+        std::string kind = sink.KindText();
         if (!sink.Name().empty())
             kind += " \"" + sink.Name() + "\"";
         return "sink " + number + " (" + kind + ")";

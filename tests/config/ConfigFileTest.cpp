@@ -1,16 +1,14 @@
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
+#include "support/IsolatedProcess.h"
 #include "support/TestFiles.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -143,14 +141,16 @@ const std::u16string kUmlautUtf16 = u"\u00DCberwachung \u2713";
 
 INSTANTIATE_TEST_SUITE_P(
     Config, ConfigFileEncodings,
-    testing::Values(
-        EncodedFile{"Utf8", SinkFile(kUmlautName), kUmlautName},
-        EncodedFile{"Utf8Mark", "\xEF\xBB\xBF" + SinkFile(kUmlautName), kUmlautName},
-        EncodedFile{"Utf16LE", Utf16("\xFF\xFE", false, kUmlautUtf16), kUmlautName},
-        EncodedFile{"Utf16BE", Utf16("\xFE\xFF", true, kUmlautUtf16), kUmlautName},
-        EncodedFile{"Windows1252", SinkFile("\xDC" "berwachung \x80"),
-                    "\xC3\x9C" "berwachung \xE2\x82\xAC"},
-        EncodedFile{"Escaped", SinkFile("\\u00DCberwachung \\u2713"), kUmlautName}),
+    testing::Values(EncodedFile{"Utf8", SinkFile(kUmlautName), kUmlautName},
+                    EncodedFile{"Utf8Mark", "\xEF\xBB\xBF" + SinkFile(kUmlautName), kUmlautName},
+                    EncodedFile{"Utf16LE", Utf16("\xFF\xFE", false, kUmlautUtf16), kUmlautName},
+                    EncodedFile{"Utf16BE", Utf16("\xFE\xFF", true, kUmlautUtf16), kUmlautName},
+                    EncodedFile{"Windows1252",
+                                SinkFile("\xDC"
+                                         "berwachung \x80"),
+                                "\xC3\x9C"
+                                "berwachung \xE2\x82\xAC"},
+                    EncodedFile{"Escaped", SinkFile("\\u00DCberwachung \\u2713"), kUmlautName}),
     [](const auto& AInfo) { return std::string(AInfo.param.Label); });
 
 TEST_F(ConfigFileTest, LoadOfAMissingFileRaisesAndChangesNothing) {
@@ -198,9 +198,9 @@ TEST_F(ConfigFileTest, SaveRefusesAFileWhereAFolderMustBe) {
         document.Save();
         FAIL() << "no error";
     } catch (const EFileError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create folder \"" + Dir.File("Velmora/SyslogServer/Svc") +
-                      "\": Not a directory");
+        EXPECT_EQ(std::string(error.what()), "Cannot create folder \"" +
+                                                 Dir.File("Velmora/SyslogServer/Svc") +
+                                                 "\": Not a directory");
     }
     EXPECT_EQ(ReadFileBytes(Dir.File("Velmora")), "a file, not a folder");
     EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"Velmora"});
@@ -229,32 +229,26 @@ TEST_F(ConfigFileTest, WriteCutShortLeavesTheOldFileIntact) {
     const std::string old = ReadFileBytes(TestDataPath("svcConfig-full.json"));
     WriteFileBytes(path, old);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int result = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead of killing us
         const rlimit limit{4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            _exit(10);
+            return 10;
         TSyslogServerConfig document(path);
         for (int i = 0; i < 200; ++i)
             document.Listeners().Add(std::make_unique<TListenerConfig>()); // ~25 KB of text
         try {
             document.Save();
         } catch (const EFileError& error) {
-            _exit(std::string(error.what()) ==
-                          "Cannot write file \"" + path + "\": File too large"
-                      ? 0
-                      : 11);
+            return std::string(error.what()) == "Cannot write file \"" + path + "\": File too large"
+                       ? 0
+                       : 11;
         } catch (...) {
-            _exit(12);
+            return 12;
         }
-        _exit(13); // saved in spite of the limit
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 13; // saved in spite of the limit
+    });
+    EXPECT_EQ(result, 0) << "-1: the child ended by a signal";
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"svcConfig.json"});
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileDescriptorPosix.h"
+#include "support/IsolatedProcess.h"
 #include "support/TestFiles.h"
 
 #include <fcntl.h>
@@ -10,24 +11,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 namespace {
-
-// The names in a folder, sorted.
-template <typename Action> std::string FileErrorOf(Action AAction) {
-    try {
-        AAction();
-    } catch (const EFileError& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "no EFileError";
-    return {};
-}
 
 class FileIO : public testing::Test {
 protected:
@@ -160,27 +149,22 @@ TEST_F(FileIO, AtomicWriteRefusesAFileItsUserMayNotWrite) {
         ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
         ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int result = RunInChild([&] {
         if (root && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(10);
+            return 10;
         try {
             WriteFileAtomically(path, "replaced");
         } catch (const EFileError& error) {
-            _exit(std::string(error.what()) ==
-                          "Cannot write file \"" + path + "\": Permission denied"
-                      ? 0
-                      : 11);
+            return std::string(error.what()) ==
+                           "Cannot write file \"" + path + "\": Permission denied"
+                       ? 0
+                       : 11;
         } catch (...) {
-            _exit(12);
+            return 12;
         }
-        _exit(13); // replaced in spite of the permission bits
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 13; // replaced in spite of the permission bits
+    });
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFileBytes(path), "protected");
     EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"readonly.json"});
 }

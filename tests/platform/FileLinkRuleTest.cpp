@@ -34,16 +34,6 @@ struct stat LinkInfo(const std::string& APath) {
     return info;
 }
 
-template <typename Action> std::string FileErrorOf(Action AAction) {
-    try {
-        AAction();
-    } catch (const EFileError& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "no EFileError";
-    return {};
-}
-
 // A root-only file to aim links at, and a folder to plant them in.
 class FileLinkRule : public testing::Test {
 protected:

@@ -62,6 +62,33 @@ void WriteAll(int AHandle, const std::string& AText) {
 
 } // namespace
 
+pid_t StartInChild(const std::function<int()>& AWork) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 126;
+        try {
+            code = AWork();
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    return pid;
+}
+
+int WaitForChild(pid_t APid) {
+    int status = 0;
+    if (APid <= 0)
+        return -1;
+    while (waitpid(APid, &status, 0) != APid)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunInChild(const std::function<int()>& AWork) {
+    return WaitForChild(StartInChild(AWork));
+}
+
 std::optional<std::string> RunIsolated(const std::function<std::string()>& ABody) {
     std::array<int, 2> pipeEnds{};
     if (pipe(pipeEnds.data()) != 0)

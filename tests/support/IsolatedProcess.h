@@ -1,14 +1,22 @@
 #pragma once
 
-// Tests of functions that read machine-wide files (/etc/hosts, /etc/passwd, /etc/machine-id) or
-// the host name run them in a child process with mount and host-name namespaces of its own. There
-// the test replaces those files and names freely; the machine and the test program itself are
-// never touched.
+// Child processes for tests. Tests of functions that read machine-wide files (/etc/hosts,
+// /etc/passwd, /etc/machine-id) or the host name run them in a child process with mount and
+// host-name namespaces of its own. There the test replaces those files and names freely; the
+// machine and the test program itself are never touched.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+
+// Runs AWork in a forked child process, as another running program of this machine would, and
+// returns its exit status: AWork's result (0 for success by convention), 126 when it raised.
+// The child ends without running the parent's clean-up (temporary folders, exit handlers).
+pid_t StartInChild(const std::function<int()>& AWork);
+// The exit status of a child started so; -1 when it died of a signal or was not started.
+int WaitForChild(pid_t APid);
+int RunInChild(const std::function<int()>& AWork);
 
 // Runs ABody in such a child and returns the text it returned; an exception escaping ABody comes
 // back as "exception: <what()>". Returns nothing when the machine does not permit the namespaces

@@ -1,9 +1,12 @@
 #pragma once
 
 // Helpers for tests that work with files: a temporary folder removed with its contents at the
-// end of the test, and whole-file reading and writing.
+// end of the test, whole-file reading and writing, a folder's names, a file error's message.
+
+#include "platform/Errors.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -28,3 +31,15 @@ void WriteFileBytes(const std::filesystem::path& APath, const std::string& AByte
 std::vector<std::string> FolderNames(const std::filesystem::path& AFolder);
 // A fixture file of tests/data.
 std::filesystem::path TestDataPath(const std::string& AName);
+
+// The message of the EFileError that AAction raises; a test failure and an empty text when it
+// raises none.
+template <typename Action> std::string FileErrorOf(Action AAction) {
+    try {
+        AAction();
+    } catch (const EFileError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "no EFileError";
+    return {};
+}

@@ -1,5 +1,6 @@
 #include "ui/BaseModalForm.h"
 
+#include "ui/kit/MainWindow.h"
 #include "ui/kit/ModalDialog.h"
 
 #include <QApplication>
@@ -247,6 +248,8 @@ void BaseModalFormTest::driverThatLeavesTheDialogOpenGetsCancel() {
 
 void BaseModalFormTest::centredOverTheMainWindowWithoutOwner() {
     QMainWindow main;
+    // Registered as the program's window registers itself.
+    const TRegisteredMainWindow registration(main);
     main.setGeometry(200, 150, 800, 500);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

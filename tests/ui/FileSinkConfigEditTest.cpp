@@ -3,9 +3,9 @@
 #include "config/ServerConfig.h"
 #include "support/ControlPlacement.h"
 #include "support/DialogKeys.h"
+#include "support/EditorDialogTest.h"
+#include "support/FolderChooserAnswer.h"
 #include "support/MessageBoxRecorder.h"
-#include "support/SettingsSandbox.h"
-#include "ui/kit/FolderChooser.h"
 #include "ui/kit/NumericEdit.h"
 #include "util/Utilities.h"
 
@@ -21,48 +21,16 @@
 
 namespace {
 
-const std::string FormKey = "FileConfigEdit";
-
-std::string Remembered(const char* AValueName) {
-    return TUtilities::GetFormKey(FormKey, AValueName);
-}
+const RememberedForm Remembered("FileConfigEdit");
 
 void RememberFileSink(const char* ADir, const char* ASize, const char* ARetention) {
-    TUtilities::SetFormKey(FormKey, "Dir", ADir);
-    TUtilities::SetFormKey(FormKey, "Size", ASize);
-    TUtilities::SetFormKey(FormKey, "Retention", ARetention);
+    Remembered.Set({{"Dir", ADir}, {"Size", ASize}, {"Retention", ARetention}});
 }
 
-// Answers the folder chooser during a test and records how it was asked.
-class FolderChooserAnswer {
-public:
-    explicit FolderChooserAnswer(std::optional<QString> AAnswer) {
-        FPrevious = SetFolderChooserAnswerer(
-            [this, AAnswer](const QString& APrompt, const QString& AStart) {
-                Prompts.append(APrompt);
-                Starts.append(AStart);
-                return AAnswer;
-            });
-    }
-    ~FolderChooserAnswer() { SetFolderChooserAnswerer(std::move(FPrevious)); }
-    FolderChooserAnswer(const FolderChooserAnswer&) = delete;
-    FolderChooserAnswer& operator=(const FolderChooserAnswer&) = delete;
-
-    QStringList Prompts;
-    QStringList Starts;
-
-private:
-    TFolderChooserAnswerer FPrevious;
-};
-
 // The dialog, shown and active, with typed access to its controls.
-class FileSinkDialog {
+class FileSinkDialog : public ShownDialog<TfmFileSinkConfigEdit> {
 public:
-    explicit FileSinkDialog(const TFileSinkConfig* AConfig = nullptr)
-        : Form(std::make_unique<TfmFileSinkConfigEdit>(nullptr, AConfig)) {
-        Form->show();
-        Active = QTest::qWaitForWindowActive(Form.get());
-    }
+    explicit FileSinkDialog(const TFileSinkConfig* AConfig = nullptr) : ShownDialog(AConfig) {}
     QLineEdit* Name() const { return Find<QLineEdit>("ebName"); }
     QLineEdit* Directory() const { return Find<QLineEdit>("ebDirectory"); }
     // The folder button at the right end of the directory edit.
@@ -83,18 +51,7 @@ public:
         FolderChooserAnswer answer(AFolder);
         QTest::mouseClick(FolderButton(), Qt::LeftButton);
     }
-
-    template <typename T> T* Find(const char* AName) const {
-        return Form->findChild<T*>(QString::fromLatin1(AName));
-    }
-
-    std::unique_ptr<TfmFileSinkConfigEdit> Form;
-    bool Active = false;
 };
-
-QStringList Texts(std::initializer_list<QString> ATexts) {
-    return QStringList(ATexts);
-}
 
 TFileSinkConfig MakeSink(const char* AName, const char* ADirectory, int32_t ASize,
                          int32_t ARetention) {
@@ -108,13 +65,10 @@ TFileSinkConfig MakeSink(const char* AName, const char* ADirectory, int32_t ASiz
 
 } // namespace
 
-class FileSinkConfigEditTest : public QObject {
+class FileSinkConfigEditTest : public EditorDialogTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void layoutAndCaptions_data();
     void layoutAndCaptions();
     void tabOrderRunsThroughTheFieldsThenTheButtons();
@@ -133,19 +87,7 @@ private slots:
     void cancelledFolderChooserChangesNothing();
     void folderButtonWorksFromTheKeyboard();
     void staleDirectoryIsAcceptedOnOk();
-
-private:
-    std::unique_ptr<SettingsSandbox> FSandbox;
 };
-
-void FileSinkConfigEditTest::init() {
-    FSandbox = std::make_unique<SettingsSandbox>();
-    QVERIFY(FSandbox->IsValid());
-}
-
-void FileSinkConfigEditTest::cleanup() {
-    FSandbox.reset();
-}
 
 void FileSinkConfigEditTest::layoutAndCaptions_data() {
     QTest::addColumn<QString>("name");

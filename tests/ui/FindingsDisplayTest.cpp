@@ -4,7 +4,9 @@
 #include "config/ServerConfig.h"
 #include "support/ApplicationTestMain.h"
 #include "support/ConfigFolder.h"
+#include "support/DialogKeys.h"
 #include "support/MainWindowDriver.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/SettingsSandbox.h"
 #include "ui/FileSinkConfigEdit.h"
 #include "ui/GridDataSources.h"
@@ -13,9 +15,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <memory>
 
 namespace {
@@ -37,6 +41,35 @@ QByteArray ConfigWithFindings(const QString& AFolder) {
         .toUtf8();
 }
 
+// The text a tooltip shows: Qt renders a text whose first line looks like markup as markup.
+QString ShownToolTip(const QString& ATip) {
+    if (!Qt::mightBeRichText(ATip))
+        return ATip;
+    QTextDocument document;
+    document.setHtml(ATip);
+    return document.toPlainText();
+}
+
+// The findings line of an editor dialog as the user sees it; empty while it is hidden.
+QString FindingsLine(const QWidget& ADialog) {
+    const auto* line = ADialog.findChild<QLabel*>(QStringLiteral("lbFindings"));
+    return line->isVisible() ? line->text() : QString();
+}
+
+TListenerConfigList Listeners(std::initializer_list<const char*> ANICs, uint16_t AFirstPort) {
+    TListenerConfigList list;
+    uint16_t port = AFirstPort;
+    for (const char* nic : ANICs) {
+        auto listener = std::make_unique<TListenerConfig>();
+        listener->SetNIC(nic);
+        listener->SetUDPPort(port++);
+        listener->SetTCPPort(port++);
+        listener->SetTLSPort(port++);
+        list.Add(std::move(listener));
+    }
+    return list;
+}
+
 } // namespace
 
 class FindingsDisplayTest : public QObject {
@@ -50,6 +83,9 @@ private slots:
     void threadsWarningFollowsTheCount();
     void listenerDialogShowsItsFindingsAsTheUserTypes();
     void fileSinkDialogShowsItsFindingsAsTheUserTypes();
+    void typedMarkupIsShownAsText();
+    void listenerDialogShowsClashesWithTheOtherListeners();
+    void fileSinkDialogShowsAFolderAnotherSinkUses();
 
 private:
     std::unique_ptr<SettingsSandbox> FSandbox;
@@ -180,6 +216,107 @@ void FindingsDisplayTest::fileSinkDialogShowsItsFindingsAsTheUserTypes() {
              qPrintable(line.toolTip()));
     QCOMPARE(dialog.size(), QSize(590, 183));
     QVERIFY(dialog.rect().contains(QRect(line.mapTo(&dialog, QPoint(0, 0)), line.size())));
+}
+
+// A finding quotes what the user typed; an address or a folder that looks like markup is shown
+// as typed, in the grid's tooltip and in the dialogs' line and its tooltip.
+void FindingsDisplayTest::typedMarkupIsShownAsText() {
+    const QString listenerText = QStringLiteral("\"<b>x</b>\" is not an IPv4 or IPv6 address");
+    TListenerConfigList list = Listeners({"<b>x</b>"}, 43514);
+    const TListenerGridDataSource source(list);
+    QCOMPARE(ShownToolTip(source.GetRecordHint(0, Qt::ToolTipRole).toString()), listenerText);
+
+    TfmListenerConfigEdit listenerDialog(nullptr, &list.ListenerConfig(0));
+    listenerDialog.show();
+    const QLabel& listenerLine = *listenerDialog.findChild<QLabel*>(QStringLiteral("lbFindings"));
+    QCOMPARE(listenerLine.textFormat(), Qt::PlainText);
+    QCOMPARE(listenerLine.text(), listenerText);
+    QCOMPARE(ShownToolTip(listenerLine.toolTip()), listenerText);
+
+    TFileSinkConfig sink;
+    sink.SetName("files");
+    sink.SetDirectory("<i>logs</i>");
+    TfmFileSinkConfigEdit sinkDialog(nullptr, &sink);
+    sinkDialog.show();
+    const QLabel& sinkLine = *sinkDialog.findChild<QLabel*>(QStringLiteral("lbFindings"));
+    QCOMPARE(sinkLine.textFormat(), Qt::PlainText);
+    QVERIFY2(sinkLine.text().contains(QStringLiteral("\"<i>logs</i>\" is a relative path")),
+             qPrintable(sinkLine.text()));
+    QVERIFY2(ShownToolTip(sinkLine.toolTip())
+                 .contains(QStringLiteral("\"<i>logs</i>\" is a relative path")),
+             qPrintable(ShownToolTip(sinkLine.toolTip())));
+}
+
+// The line shows what the values being typed clash with in the rest of the list, for a record
+// being edited (compared with the others, not with its old self) and for a new one; OK still
+// takes the values without a word.
+void FindingsDisplayTest::listenerDialogShowsClashesWithTheOtherListeners() {
+    const TListenerConfigList list = Listeners({"0.0.0.0", "127.0.0.1"}, 43514);
+    {
+        TfmListenerConfigEdit dialog(nullptr, &list.ListenerConfig(1));
+        dialog.SetListenerList(list, 1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(FindingsLine(dialog), QString());
+        TypeOver(dialog.findChild<QLineEdit*>(QStringLiteral("neUDPPort")),
+                 QStringLiteral("43514"));
+        QCOMPARE(FindingsLine(dialog),
+                 QStringLiteral("UDP port 43514 is also bound by listener 1 on 0.0.0.0"));
+
+        MessageBoxRecorder boxes;
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        QCOMPARE(dialog.result(), mrOk);
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(dialog.ListenerConfig().UDPPort(), 43514);
+    }
+    TfmListenerConfigEdit added(nullptr, nullptr);
+    added.SetListenerList(list, -1);
+    added.show();
+    QVERIFY(QTest::qWaitForWindowActive(&added));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("ebIPAddress")), QStringLiteral("0.0.0.0"));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neUDPPort")), QStringLiteral("44514"));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neTCPPort")), QStringLiteral("43518"));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neTLSPort")), QStringLiteral("44516"));
+    QCOMPARE(FindingsLine(added),
+             QStringLiteral("TCP port 43518 is also bound by listener 2 on 127.0.0.1"));
+}
+
+void FindingsDisplayTest::fileSinkDialogShowsAFolderAnotherSinkUses() {
+    const QTemporaryDir used;
+    const QTemporaryDir free;
+    TSinkConfigList list;
+    for (const QString& folder : {used.path(), free.path()}) {
+        auto sink = std::make_unique<TFileSinkConfig>();
+        sink->SetName(list.Count() == 0 ? "first" : "second");
+        sink->SetDirectory(folder.toStdString());
+        list.Add(std::move(sink));
+    }
+    const auto& second = dynamic_cast<const TFileSinkConfig&>(list.SinkConfig(1));
+    TfmFileSinkConfigEdit dialog(nullptr, &second);
+    dialog.SetSinkList(list, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(FindingsLine(dialog), QString());
+    auto* directory = dialog.findChild<QLineEdit*>(QStringLiteral("ebDirectory"));
+    directory->setText(used.path());
+    QVERIFY2(dialog.findChild<QLabel*>(QStringLiteral("lbFindings"))
+                 ->toolTip()
+                 .contains(QStringLiteral("is also used by sink 1")),
+             qPrintable(dialog.findChild<QLabel*>(QStringLiteral("lbFindings"))->toolTip()));
+
+    MessageBoxRecorder boxes;
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    QCOMPARE(dialog.result(), mrOk);
+    QCOMPARE(boxes.Texts(), QStringList());
+    QCOMPARE(QString::fromStdString(dialog.Config().Directory()), used.path());
+
+    TfmFileSinkConfigEdit added(nullptr, nullptr);
+    added.SetSinkList(list, -1);
+    added.findChild<QLineEdit*>(QStringLiteral("ebDirectory"))->setText(free.path());
+    QVERIFY2(added.findChild<QLabel*>(QStringLiteral("lbFindings"))
+                 ->toolTip()
+                 .contains(QStringLiteral("is also used by sink 2")),
+             qPrintable(added.findChild<QLabel*>(QStringLiteral("lbFindings"))->toolTip()));
 }
 
 KORVEX_QTEST_MAIN(FindingsDisplayTest)

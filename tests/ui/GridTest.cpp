@@ -54,6 +54,11 @@ public:
     }
     std::string TypeCaption() const override { return "Other kind"; }
     std::string DetailText() const override { return "somewhere"; }
+    std::string KindText() const override { return "other sink"; }
+    const std::vector<std::string_view>& KnownKeys() const override {
+        static const std::vector<std::string_view> keys = {"sinkType", "name"};
+        return keys;
+    }
 };
 
 QStringList Rows(const TGridTableView& AView) {

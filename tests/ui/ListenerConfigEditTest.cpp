@@ -3,8 +3,8 @@
 #include "config/ServerConfig.h"
 #include "support/ControlPlacement.h"
 #include "support/DialogKeys.h"
+#include "support/EditorDialogTest.h"
 #include "support/MessageBoxRecorder.h"
-#include "support/SettingsSandbox.h"
 #include "ui/kit/NumericEdit.h"
 #include "util/Utilities.h"
 
@@ -17,27 +17,16 @@
 
 namespace {
 
-const std::string FormKey = "ListenerDetail";
-
-std::string Remembered(const char* AValueName) {
-    return TUtilities::GetFormKey(FormKey, AValueName);
-}
+const RememberedForm Remembered("ListenerDetail");
 
 void RememberListener(const char* ANIC, const char* AUDP, const char* ATCP, const char* ATLS) {
-    TUtilities::SetFormKey(FormKey, "NIC", ANIC);
-    TUtilities::SetFormKey(FormKey, "UDPPort", AUDP);
-    TUtilities::SetFormKey(FormKey, "TCPPort", ATCP);
-    TUtilities::SetFormKey(FormKey, "TLSPort", ATLS);
+    Remembered.Set({{"NIC", ANIC}, {"UDPPort", AUDP}, {"TCPPort", ATCP}, {"TLSPort", ATLS}});
 }
 
 // The dialog, shown and active, with typed access to its controls.
-class ListenerDialog {
+class ListenerDialog : public ShownDialog<TfmListenerConfigEdit> {
 public:
-    explicit ListenerDialog(const TListenerConfig* AListener = nullptr)
-        : Form(std::make_unique<TfmListenerConfigEdit>(nullptr, AListener)) {
-        Form->show();
-        Active = QTest::qWaitForWindowActive(Form.get());
-    }
+    explicit ListenerDialog(const TListenerConfig* AListener = nullptr) : ShownDialog(AListener) {}
     QLineEdit* IPAddress() const { return Find<QLineEdit>("ebIPAddress"); }
     TNumericEdit* UDPPort() const { return Find<TNumericEdit>("neUDPPort"); }
     TNumericEdit* TCPPort() const { return Find<TNumericEdit>("neTCPPort"); }
@@ -46,31 +35,14 @@ public:
         return {IPAddress()->text(), UDPPort()->text(), TCPPort()->text(), TLSPort()->text()};
     }
     void PressEnterIn(QWidget* AField) const { QTest::keyClick(AField, Qt::Key_Return); }
-
-    template <typename T> T* Find(const char* AName) const {
-        return Form->findChild<T*>(QString::fromLatin1(AName));
-    }
-
-    std::unique_ptr<TfmListenerConfigEdit> Form;
-    bool Active = false;
 };
-
-QStringList Texts(std::initializer_list<const char*> ATexts) {
-    QStringList list;
-    for (const char* text : ATexts)
-        list.append(QString::fromUtf8(text));
-    return list;
-}
 
 } // namespace
 
-class ListenerConfigEditTest : public QObject {
+class ListenerConfigEditTest : public EditorDialogTest {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void layoutAndCaptions_data();
     void layoutAndCaptions();
     void tabOrderRunsThroughTheFieldsThenTheButtons();
@@ -86,19 +58,7 @@ private slots:
     void portsAreBroughtIntoRangeOnOk_data();
     void portsAreBroughtIntoRangeOnOk();
     void brokenStoreStillClosesWithOk();
-
-private:
-    std::unique_ptr<SettingsSandbox> FSandbox;
 };
-
-void ListenerConfigEditTest::init() {
-    FSandbox = std::make_unique<SettingsSandbox>();
-    QVERIFY(FSandbox->IsValid());
-}
-
-void ListenerConfigEditTest::cleanup() {
-    FSandbox.reset();
-}
 
 void ListenerConfigEditTest::layoutAndCaptions_data() {
     QTest::addColumn<QString>("name");
@@ -307,7 +267,7 @@ void ListenerConfigEditTest::portsAreBroughtIntoRangeOnOk() {
 }
 
 void ListenerConfigEditTest::brokenStoreStillClosesWithOk() {
-    FSandbox->BreakStore();
+    Sandbox().BreakStore();
     ListenerDialog dialog;
     QVERIFY(dialog.Active);
     QCOMPARE(dialog.Shown(), Texts({"", "514", "514", "5140"}));

@@ -8,21 +8,23 @@
 #include "support/ConfigFolder.h"
 #include "support/DialogKeys.h"
 #include "support/DialogScript.h"
+#include "support/FolderChooserAnswer.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/SettingsSandbox.h"
 #include "ui/BaseModalForm.h"
-#include "ui/kit/FolderChooser.h"
 #include "ui/kit/GridTableView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -76,14 +78,10 @@ DialogScript::TStep EnterFileSink(FileSinkInput AInput) {
                  QStringLiteral("TfmFileSinkConfigEdit"));
         TypeIfGiven(ADialog, "ebName", AInput.Name);
         if (!AInput.Folder.isNull()) {
-            const TFolderChooserAnswerer previous =
-                SetFolderChooserAnswerer([&AInput](const QString&, const QString&) {
-                    return std::optional<QString>(AInput.Folder);
-                });
+            const FolderChooserAnswer answer(AInput.Folder);
             auto* directory = ADialog.findChild<QLineEdit*>(QStringLiteral("ebDirectory"));
             directory->setFocus();
             QTest::keyClick(directory, Qt::Key_F4);
-            SetFolderChooserAnswerer(previous);
         }
         TypeIfGiven(ADialog, "neFileSize", AInput.Size);
         TypeIfGiven(ADialog, "neFileRetention", AInput.Retention);
@@ -105,6 +103,19 @@ DialogScript::TStep ReadThenCancel(QStringList& AShown, int AHow = Qt::Key_Escap
                               Qt::LeftButton);
         else
             ADialog.close();
+    };
+}
+
+// A dialog step that types each text over its edit, records the dialog's findings line (the
+// whole texts of its tooltip; empty while it is hidden), then confirms with Enter.
+DialogScript::TStep TypeReadFindingsThenOk(QList<std::pair<const char*, QString>> ATyped,
+                                           QString& ALine) {
+    return [ATyped, &ALine](QDialog& ADialog) {
+        for (const auto& [edit, text] : ATyped)
+            TypeIfGiven(ADialog, edit, text);
+        const auto* line = ADialog.findChild<QLabel*>(QStringLiteral("lbFindings"));
+        ALine = line->isVisible() ? line->toolTip() : QString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     };
 }
 
@@ -140,6 +151,7 @@ private slots:
     void editOnAnElasticsearchSinkDoesNothing();
     void deleteSinkOfEitherKindAsksWithItsName();
     void duplicatesAreAccepted();
+    void editorsShowClashesWithTheOtherRows();
     void rowKeysRunTheMenuCommands();
     void newRowIsFocusedAndShownInALongList();
     void failureInADialogChangesNothingAndReleasesIt();
@@ -530,6 +542,40 @@ void ListenerSinkCommandsTest::duplicatesAreAccepted() {
                                                          QStringLiteral("10.0.0.5|514|514|5140")}));
     QCOMPARE(Window().GridRows(CSinks),
              (QStringList{QStringLiteral("same|File|/srv/a"), QStringLiteral("same|File|/srv/a")}));
+}
+
+// The editors see the grid's other rows: a port or a folder another row uses is shown while the
+// dialog is open, and OK still adds or replaces the row.
+void ListenerSinkCommandsTest::editorsShowClashesWithTheOtherRows() {
+    const QTemporaryDir logs;
+    FFolder->WriteConfig(
+        QStringLiteral(
+            "{\"listeners\": [{\"nic\": \"0.0.0.0\", \"udpPort\": 45514, \"tcpPort\": 45515,"
+            " \"tlsPort\": 45516}],\n"
+            " \"sinks\": [{\"sinkType\": \"fs\", \"name\": \"a\", \"directory\": \"%1\"},\n"
+            "  {\"sinkType\": \"fs\", \"name\": \"b\", \"directory\": \"%1\"}]}")
+            .arg(logs.path())
+            .toUtf8());
+    Open(*FFolder);
+    QString listenerLine;
+    QString sinkLine;
+    DialogScript dialogs;
+    dialogs
+        .Then(TypeReadFindingsThenOk(
+            {{"ebIPAddress", QStringLiteral("127.0.0.1")}, {"neUDPPort", QStringLiteral("45514")}},
+            listenerLine))
+        .Then(TypeReadFindingsThenOk({}, sinkLine));
+    Run(CListeners, QStringLiteral("ppmiNewListener"));
+    Run(CSinks, QStringLiteral("ppmiEditSink"), 1);
+    QCOMPARE(dialogs.StepsLeft(), 0);
+    QVERIFY2(listenerLine.contains(
+                 QStringLiteral("UDP port 45514 is also bound by listener 1 on 0.0.0.0")),
+             qPrintable(listenerLine));
+    QVERIFY2(sinkLine.contains(QStringLiteral("is also used by sink 1")), qPrintable(sinkLine));
+    QCOMPARE(Window().GridRows(CListeners).size(), 2);
+    QVERIFY(Window().GridRows(CListeners).at(1).contains(QStringLiteral("|45514|")));
+    QCOMPARE(Window().GridRows(CSinks).size(), 2);
+    QVERIFY(WindowIsChanged());
 }
 
 // Insert runs New (a file sink in the sink grid), Enter and a double-click run Edit, Delete runs

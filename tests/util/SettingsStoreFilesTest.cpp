@@ -40,7 +40,7 @@ TEST_F(SettingsStoreTest, AnExistingApplicationDataFolderKeepsItsMode) {
 TEST_F(SettingsStoreTest, TwoRunningProgramsSeeEachOthersValues) {
     ASSERT_TRUE(TUtilities::SetFormKey("Shared", "V", "from the first"));
     EXPECT_EQ(TUtilities::GetFormKey("Shared", "V"), "from the first");
-    const int child = RunInChildProcess([] {
+    const int child = RunInChild([] {
         if (TUtilities::GetFormKey("Shared", "V") != "from the first")
             return 1;
         if (!TUtilities::SetFormKey("Shared", "V", "from the second") ||
@@ -59,7 +59,7 @@ TEST_F(SettingsStoreTest, ProgramsWritingTheSameFormAtOnceKeepAllValues) {
     ASSERT_TRUE(TUtilities::SetFormKey("Busy", "start", "x")); // the store exists for both
     std::vector<pid_t> writers;
     for (const char who : {'a', 'b'})
-        writers.push_back(StartChildProcess([who] {
+        writers.push_back(StartInChild([who] {
             // Paced a little, as people press OK: a writer that never pauses would keep the
             // lock to itself, and the other would rightly give up after its wait limit.
             for (int i = 0; i < Writes; ++i) {
@@ -70,7 +70,7 @@ TEST_F(SettingsStoreTest, ProgramsWritingTheSameFormAtOnceKeepAllValues) {
             return 0;
         }));
     for (const pid_t pid : writers)
-        EXPECT_EQ(WaitForChildProcess(pid), 0);
+        EXPECT_EQ(WaitForChild(pid), 0);
     for (const char who : {'a', 'b'})
         for (int i = 0; i < Writes; ++i)
             EXPECT_EQ(TUtilities::GetIntegerFormKey("Busy", who + std::to_string(i)), i)
@@ -94,7 +94,7 @@ TEST_F(SettingsStoreTest, AWriterKilledMidWriteLeavesTheOldOrTheNewValue) {
     ASSERT_TRUE(TUtilities::SetFormKey("Crash", "V", first));
     std::mt19937 random(12345);
     for (int round = 0; round < 12; ++round) {
-        const pid_t pid = StartChildProcess([&] {
+        const pid_t pid = StartInChild([&] {
             for (int i = 0;; ++i)
                 TUtilities::SetFormKey("Crash", "V", i % 2 == 0 ? second : first);
             return 0;
@@ -102,10 +102,10 @@ TEST_F(SettingsStoreTest, AWriterKilledMidWriteLeavesTheOldOrTheNewValue) {
         ASSERT_GT(pid, 0);
         ::usleep(1000 + random() % 20000);
         ::kill(pid, SIGKILL);
-        EXPECT_EQ(WaitForChildProcess(pid), -1);
+        EXPECT_EQ(WaitForChild(pid), -1);
         const std::string value = TUtilities::GetFormKey("Crash", "V");
-        EXPECT_TRUE(value == first || value == second) << "round " << round << ": size "
-                                                       << value.size();
+        EXPECT_TRUE(value == first || value == second)
+            << "round " << round << ": size " << value.size();
     }
     // A file left half-written by a killed writer is cleared away by the next write.
     ASSERT_TRUE(TUtilities::SetFormKey("Crash", "V", "done"));
@@ -205,46 +205,46 @@ const std::string ValidFileOfDamaged =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedForm,
-    testing::Values(
-        DamageCase{"Garbage",
-                   [](const auto& AFile, const auto&) {
-                       WriteFileBytes(AFile, std::string("\x00\x9f garbage \xff", 12));
-                   }},
-        DamageCase{"Truncated",
-                   [](const auto& AFile, const auto&) {
-                       const std::string content = ReadFileBytes(AFile);
-                       WriteFileBytes(AFile, content.substr(0, content.size() - 4));
-                   }},
-        DamageCase{"Empty", [](const auto& AFile, const auto&) { WriteFileBytes(AFile, ""); }},
-        DamageCase{"OfAnotherForm",
-                   [](const auto& AFile, const auto&) {
-                       WriteFileBytes(AFile, "Korvex settings 1\nform \"Other\"\n"
-                                             "text \"V\" \"not mine\"\nend\n");
-                   }},
-        DamageCase{"TooLarge",
-                   [](const auto& AFile, const auto&) {
-                       WriteFileBytes(AFile,
-                                      "Korvex settings 1\nform \"Damaged\"\ntext \"V\" \"" +
-                                          std::string(SettingsStore::MaxFormFileSize, 'x') +
-                                          "\"\nend\n");
-                   }},
-        DamageCase{"Folder",
-                   [](const auto& AFile, const auto&) {
-                       std::filesystem::remove(AFile);
-                       std::filesystem::create_directory(AFile);
-                   }},
-        DamageCase{"NamedPipe",
-                   [](const auto& AFile, const auto&) {
-                       std::filesystem::remove(AFile);
-                       ASSERT_EQ(::mkfifo(AFile.c_str(), 0600), 0);
-                   }},
-        DamageCase{"LinkOutOfTheStore",
-                   [](const auto& AFile, const auto& AOutside) {
-                       // Even a well-formed file is not read or written through a link.
-                       WriteFileBytes(AOutside / "target.form", ValidFileOfDamaged);
-                       std::filesystem::remove(AFile);
-                       std::filesystem::create_symlink(AOutside / "target.form", AFile);
-                   }}),
+    testing::Values(DamageCase{"Garbage",
+                               [](const auto& AFile, const auto&) {
+                                   WriteFileBytes(AFile, std::string("\x00\x9f garbage \xff", 12));
+                               }},
+                    DamageCase{"Truncated",
+                               [](const auto& AFile, const auto&) {
+                                   const std::string content = ReadFileBytes(AFile);
+                                   WriteFileBytes(AFile, content.substr(0, content.size() - 4));
+                               }},
+                    DamageCase{"Empty",
+                               [](const auto& AFile, const auto&) { WriteFileBytes(AFile, ""); }},
+                    DamageCase{"OfAnotherForm",
+                               [](const auto& AFile, const auto&) {
+                                   WriteFileBytes(AFile, "Korvex settings 1\nform \"Other\"\n"
+                                                         "text \"V\" \"not mine\"\nend\n");
+                               }},
+                    DamageCase{"TooLarge",
+                               [](const auto& AFile, const auto&) {
+                                   WriteFileBytes(
+                                       AFile, "Korvex settings 1\nform \"Damaged\"\ntext \"V\" \"" +
+                                                  std::string(SettingsStore::MaxFormFileSize, 'x') +
+                                                  "\"\nend\n");
+                               }},
+                    DamageCase{"Folder",
+                               [](const auto& AFile, const auto&) {
+                                   std::filesystem::remove(AFile);
+                                   std::filesystem::create_directory(AFile);
+                               }},
+                    DamageCase{"NamedPipe",
+                               [](const auto& AFile, const auto&) {
+                                   std::filesystem::remove(AFile);
+                                   ASSERT_EQ(::mkfifo(AFile.c_str(), 0600), 0);
+                               }},
+                    DamageCase{"LinkOutOfTheStore",
+                               [](const auto& AFile, const auto& AOutside) {
+                                   // Even a well-formed file is not read or written through a link.
+                                   WriteFileBytes(AOutside / "target.form", ValidFileOfDamaged);
+                                   std::filesystem::remove(AFile);
+                                   std::filesystem::create_symlink(AOutside / "target.form", AFile);
+                               }}),
     [](const testing::TestParamInfo<DamageCase>& AInfo) { return AInfo.param.Name; });
 
 TEST_F(SettingsStoreTest, EachDamagedFileIsSetAsideUnderItsOwnName) {

@@ -3,20 +3,19 @@
 // A settings store in a temporary folder: XDG_CONFIG_HOME and HOME point into it for the life of
 // the fixture, so tests never touch the user's real settings.
 
+#include "support/IsolatedProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestFiles.h"
 #include "util/SettingsFile.h"
 #include "util/Utilities.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 class SettingsStoreTest : public testing::Test {
@@ -55,38 +54,10 @@ protected:
     mode_t FOldUmask;
 };
 
-// Starts AWork in a child process, as another running program; the child's exit status is
-// AWork's result, 0 for success by convention.
-inline pid_t StartChildProcess(const std::function<int()>& AWork) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 125;
-        try {
-            code = AWork();
-        } catch (...) {
-            code = 126;
-        }
-        ::_exit(code); // no clean-up of the parent's objects (the temporary folder) in the child
-    }
-    return pid;
-}
-
-// The exit status of a child process, or -1 when it died or could not be started.
-inline int WaitForChildProcess(pid_t APid) {
-    int status = 0;
-    if (APid <= 0 || ::waitpid(APid, &status, 0) != APid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline int RunInChildProcess(const std::function<int()>& AWork) {
-    return WaitForChildProcess(StartChildProcess(AWork));
-}
-
-// As RunInChildProcess, with the child running as an unprivileged user even when the tests run
+// As RunInChild, with the child running as an unprivileged user even when the tests run
 // as root (who may read and write any file): the folder ATree then belongs to that user.
 inline int RunUnprivileged(const std::filesystem::path& ATree, const std::function<int()>& AWork) {
-    return RunInChildProcess([&] {
+    return RunInChild([&] {
         if (::geteuid() == 0) {
             constexpr uid_t Nobody = 65534;
             if (::lchown(ATree.c_str(), Nobody, Nobody) != 0)

@@ -8,7 +8,10 @@
 class TRadioGroupButton final : public QRadioButton {
 public:
     TRadioGroupButton(const QString& AText, int AIndex, TRadioGroup& AGroup)
-        : QRadioButton(AText, &AGroup), FIndex(AIndex), FGroup(AGroup) {}
+        : QRadioButton(AText, &AGroup), FIndex(AIndex), FGroup(AGroup) {
+        // Highlighted under the mouse in every style, not only in those that ask for it.
+        setAttribute(Qt::WA_Hover);
+    }
 
 protected:
     void nextCheckState() override {

@@ -1,7 +1,7 @@
 #include "support/MainWindowDriver.h"
 
+#include "support/DialogKeys.h"
 #include "support/GridTexts.h"
-
 #include "ui/kit/RadioGroup.h"
 
 #include <QComboBox>
@@ -25,13 +25,7 @@ void MainWindowDriver::Click(const QString& AButtonName) const {
 }
 
 void MainWindowDriver::TypeInto(const QString& AEditName, const QString& ATyped) const {
-    auto& edit = Child<QLineEdit>(AEditName);
-    edit.setFocus();
-    edit.selectAll();
-    if (ATyped.isEmpty())
-        QTest::keyClick(&edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(&edit, ATyped);
+    TypeOver(&Child<QLineEdit>(AEditName), ATyped);
 }
 
 void MainWindowDriver::PickRadioItem(const QString& AGroupName, int AIndex) const {
