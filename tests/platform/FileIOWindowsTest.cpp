@@ -363,15 +363,21 @@ TEST_F(WindowsFileVersion, ABackupThatCannotBeKeptStopsTheWriteWithTheOldFileInt
 TEST_F(WindowsFileVersion, TemporaryFilesLeftByAKilledWriteAreRemovedOnlyWhenOld) {
     const std::string stale = FDir.File(".svcConfig.json.tmp-abcd1234");
     const std::string otherName = FDir.File(".svcConfig.json.tmp-abcd12345");
+    // Where a failed replace could not put the old file back: it may be the only copy.
+    const std::string previous = FDir.File(".svcConfig.json.old-abcd1234");
     WriteFileBytes(stale, "half");
     WriteFileBytes(otherName, "not ours");
+    WriteFileBytes(previous, "the old file");
     TReplaceOptions options;
     WriteFileAtomically(Path(), "first", options); // a minute has not passed
     EXPECT_TRUE(fs::exists(stale));
     options.StaleTemporaryAge = std::chrono::seconds(0);
     WriteFileAtomically(Path(), "second", options);
+    WriteFileAtomically(Path(), "third", options); // a replace, with the old file renamed first
     EXPECT_EQ(Entries(FDir.Path()),
-              (std::set<std::string>{".svcConfig.json.tmp-abcd12345", "svcConfig.json"}));
+              (std::set<std::string>{".svcConfig.json.old-abcd1234",
+                                     ".svcConfig.json.tmp-abcd12345", "svcConfig.json"}));
+    EXPECT_EQ(ReadFileBytes(previous), "the old file");
 }
 
 // A symbolic link at the file's name, or nothing when this system does not let the user make
