@@ -11,9 +11,19 @@ set(KORVEX_ICON_DIR "${PROJECT_BINARY_DIR}/icons")
 
 # Renders the icon to PNGs at build time (rsvg-convert) and puts them in ATarget's resources as
 # :/icons/application/<size>/<id>.png. Call it from the folder that defines ATarget, so that the
-# rules that make the pictures belong to that target.
+# rules that make the pictures belong to that target. On Windows, where rsvg-convert is seldom
+# installed, a build without it goes on and the window shows the system's default icon.
 function(korvex_add_application_icon target)
-  find_program(KORVEX_RSVG_CONVERT rsvg-convert REQUIRED)
+  target_compile_definitions(${target} PUBLIC KORVEX_APP_ID="${KORVEX_APP_ID}")
+  if(WIN32)
+    find_program(KORVEX_RSVG_CONVERT rsvg-convert)
+    if(NOT KORVEX_RSVG_CONVERT)
+      message(WARNING "rsvg-convert not found: the window is built without its own icon")
+      return()
+    endif()
+  else()
+    find_program(KORVEX_RSVG_CONVERT rsvg-convert REQUIRED)
+  endif()
   set(_pngs "")
   foreach(_size ${KORVEX_ICON_SIZES})
     set(_png "${KORVEX_ICON_DIR}/application/${_size}/${KORVEX_APP_ID}.png")
@@ -28,5 +38,4 @@ function(korvex_add_application_icon target)
   endforeach()
   qt_add_resources(${target} korvex_application_icon
     PREFIX "/icons" BASE "${KORVEX_ICON_DIR}" FILES ${_pngs})
-  target_compile_definitions(${target} PUBLIC KORVEX_APP_ID="${KORVEX_APP_ID}")
 endfunction()

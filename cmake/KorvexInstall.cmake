@@ -1,11 +1,18 @@
-# Install rules: the program with its man page, the desktop entry, the icons, the AppStream
+# Install rules: the programs with their man pages, the desktop entry, the icons, the AppStream
 # metainfo, and the sysusers.d and tmpfiles.d snippets that set up the group and the shared
 # folder of the configuration file. cmake/KorvexPackage.cmake makes the Debian package of them.
-if(NOT KORVEX_BUILD_GUI)
+include(GNUInstallDirs)
+
+if(NOT UNIX)
+  # Windows: the programs alone. Man pages, the desktop's files, the group and the package are
+  # Linux's; on Windows the folder with the programs is deployed as it is (docs/windows-build.md).
+  install(TARGETS korvex-config-check RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  if(KORVEX_BUILD_GUI)
+    install(TARGETS korvex-syslog-config RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  endif()
   return()
 endif()
 
-include(GNUInstallDirs)
 find_program(KORVEX_GZIP gzip REQUIRED)
 set(KORVEX_PACKAGE_NAME "korvex-syslog-config")
 set(_generated "${PROJECT_BINARY_DIR}/install")
@@ -29,10 +36,17 @@ function(korvex_install_program target manpage)
   install(FILES "${_generated}/man/${_name}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 endfunction()
 
-korvex_install_program(korvex-syslog-config
-  "${PROJECT_SOURCE_DIR}/data/man/korvex-syslog-config.1")
+# The command-line check is built with or without the window, and installed with it.
 korvex_install_program(korvex-config-check
   "${PROJECT_SOURCE_DIR}/app/check/korvex-config-check.1")
+
+# The rest belongs to the window program and its package.
+if(NOT KORVEX_BUILD_GUI)
+  return()
+endif()
+
+korvex_install_program(korvex-syslog-config
+  "${PROJECT_SOURCE_DIR}/data/man/korvex-syslog-config.1")
 
 install(FILES "${PROJECT_SOURCE_DIR}/data/${KORVEX_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

@@ -1,6 +1,7 @@
 #include "config/ConfigFindings.h"
 
 #include "config/ServerConfig.h"
+#include "platform/Utf8Path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -135,10 +136,11 @@ TConfigFindings CheckOneListener(const TListenerConfig& AListener, int32_t AInde
 // without "." and ".." steps and without a trailing separator.
 std::filesystem::path FolderKey(const std::string& ADirectory) {
     std::error_code error;
-    std::filesystem::path key = std::filesystem::canonical(ADirectory, error);
+    const std::filesystem::path path = PathFromUtf8(ADirectory);
+    std::filesystem::path key = std::filesystem::canonical(path, error);
     if (!error)
         return key;
-    key = std::filesystem::path(ADirectory).lexically_normal();
+    key = path.lexically_normal();
     if (!key.has_filename() && key.has_parent_path() && key != key.root_path())
         key = key.parent_path();
     return key;
@@ -327,7 +329,7 @@ TConfigFindings CheckSink(const TBaseSinkConfig& ASink, int32_t AIndex) {
     };
     if (const auto* fileSink = dynamic_cast<const TFileSinkConfig*>(&ASink)) {
         const std::string& directory = fileSink->Directory();
-        const std::filesystem::path path(directory);
+        const std::filesystem::path path = PathFromUtf8(directory);
         std::error_code error;
         if (directory.empty()) {
             warn("directory", "No folder is given");
@@ -366,7 +368,7 @@ TConfigFindings CheckSinks(const TSinkConfigList& ASinks) {
         TConfigFindings own = CheckSink(sink, i);
         findings.insert(findings.end(), own.begin(), own.end());
         const auto* fileSink = dynamic_cast<const TFileSinkConfig*>(&sink);
-        if (fileSink == nullptr || !std::filesystem::path(fileSink->Directory()).is_absolute())
+        if (fileSink == nullptr || !PathFromUtf8(fileSink->Directory()).is_absolute())
             continue;
         std::filesystem::path key = FolderKey(fileSink->Directory());
         std::vector<int32_t>& first = folders[key];

@@ -395,6 +395,13 @@ std::optional<std::wstring> FinalPathOf(HANDLE AHandle) {
     }
 }
 
+// The name the old file takes while the new one replaces it: ".<name>.old-" and eight letters
+// or digits. Never a temporary's name, so that the clean-up of stale temporaries never deletes
+// it: when the replace fails half-way, it may hold the only copy of the old file.
+std::wstring PreviousVersionName(const std::wstring& AName) {
+    return L"." + AName + L".old-" + RandomSuffix();
+}
+
 uint64_t Steps(const FILETIME& ATime) {
     return (uint64_t{ATime.dwHighDateTime} << 32) | ATime.dwLowDateTime;
 }
@@ -745,20 +752,30 @@ TFileIdentity Replace(const TWriteFolder& AFolder, const std::wstring& AName,
 
     if (fileNow && AOptions.KeepAttributes) {
         // ReplaceFileW gives the new file the old one's attributes and access-control list. The
-        // old file goes to a temporary name first and comes back should the new one fail to
+        // old file goes to a name of its own first and comes back should the new one fail to
         // take its place: without that, ReplaceFileW may end with neither file at the name.
-        const std::wstring previous = AFolder.Path + TemporaryPrefix(AName) + RandomSuffix();
+        const std::wstring previous = AFolder.Path + PreviousVersionName(AName);
         if (::ReplaceFileW(target.c_str(), temporary.c_str(), previous.c_str(),
                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             remover.Keep();
             // The new file is in place; a previous version that cannot be deleted is only a
-            // stray copy, which the next write removes.
+            // stray copy of the old file, left for the user rather than risk deleting the wrong
+            // one.
             ::DeleteFileW(previous.c_str());
         } else {
             const DWORD error = ::GetLastError();
             if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-                // The old file is at the temporary name: it goes back, the new one is removed.
-                ::MoveFileExW(previous.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+                // The old file is at the previous version's name: it goes back, the new one is
+                // removed. Where it cannot go back, the user must learn where it is.
+                if (!::MoveFileExW(previous.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+                    const DWORD moveError = ::GetLastError();
+                    throw EFileError(
+                        Format("Cannot write file \"%s\": %s; the previous version could not be "
+                               "put back (%s) and is now \"%s\"",
+                               {APath, SystemErrorText(error), SystemErrorText(moveError),
+                                FromWide(previous)}),
+                        static_cast<int>(error));
+                }
                 RaiseFileError(kWrite, APath, error);
             }
             if (error != ERROR_FILE_NOT_FOUND)

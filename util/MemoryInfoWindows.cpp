@@ -1,5 +1,6 @@
 // The heap use of this process, from the C runtime's heap.
 
+#include "util/OSErrorWindows.h"
 #include "util/Utilities.h"
 
 #include <windows.h>
@@ -12,8 +13,10 @@ uint64_t TUtilities::MemoryUsed() {
     // count of 64 bits, so a heap beyond 4 GiB is not reported as a small one. Wine's
     // HeapSummary is not available, so the blocks are walked.
     const auto heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    // A heap that cannot be walked, or a walk cut short, raises: a count of part of the heap
+    // would pass for the whole.
     if (!::HeapLock(heap))
-        return 0;
+        throw LastOSError();
     uint64_t used = 0;
     PROCESS_HEAP_ENTRY entry{};
     while (::HeapWalk(heap, &entry)) {
@@ -24,6 +27,9 @@ uint64_t TUtilities::MemoryUsed() {
         const SIZE_T size = ::HeapSize(heap, 0, entry.lpData);
         used += size != static_cast<SIZE_T>(-1) ? size : entry.cbData;
     }
+    const DWORD error = ::GetLastError();
     ::HeapUnlock(heap);
+    if (error != ERROR_NO_MORE_ITEMS)
+        throw OSError(error);
     return used;
 }

@@ -121,11 +121,18 @@ TSaveAccess CheckSaveAccess(const std::string& AFilePath) {
     }
 }
 
-std::string SaveAccessAdvice(const std::string& /*AFilePath*/, int AErrorCode) {
+std::string SaveAccessAdvice(const std::string& AFilePath, int AErrorCode) {
     if (AErrorCode == ERROR_WRITE_PROTECT)
         return "The drive it is on is write-protected: ask an administrator to make it writable.";
     if (AErrorCode != ERROR_ACCESS_DENIED && AErrorCode != ERROR_PRIVILEGE_NOT_HELD)
         return {};
+    // Save refuses a file marked read-only whoever runs it, administrators included: the
+    // attribute is what must go first (Wine even shows it in the file's access-control list).
+    const DWORD attributes = ::GetFileAttributesW(ToWide(AFilePath).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return "The file is marked read-only: to save, clear its read-only attribute (in its "
+               "Properties, or with attrib -r).";
     return "To save, ask an administrator to give you write access to the file and its folder, "
            "or run the program as an administrator.";
 }

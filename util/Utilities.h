@@ -156,7 +156,8 @@ public:
     static bool GetVersionInfo(const std::string& AFileName, int32_t& AMajorVersion,
                                int32_t& AMinorVersion, int32_t& AReleaseVersion,
                                int32_t& ABuildNumber);
-    // Bytes allocated and in use on this process's heap.
+    // Bytes allocated and in use on this process's heap. Raises EOSError where the heap cannot
+    // be examined (Windows).
     static uint64_t MemoryUsed();
 
     // --- Text and number helpers -------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
-#include "support/IsolatedProcess.h"
 #include "support/TestFiles.h"
 
 #include <algorithm>
@@ -8,8 +7,17 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include "platform/Win32Api.h"
+
+#include <windows.h>
+#else
+#include "support/IsolatedProcess.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -198,9 +206,14 @@ TEST_F(ConfigFileTest, SaveRefusesAFileWhereAFolderMustBe) {
         document.Save();
         FAIL() << "no error";
     } catch (const EFileError& error) {
+#ifdef _WIN32
+        const std::string notAFolder = SystemErrorText(ERROR_DIRECTORY);
+#else
+        const std::string notAFolder = "Not a directory";
+#endif
         EXPECT_EQ(std::string(error.what()), "Cannot create folder \"" +
                                                  Dir.File("Velmora/SyslogServer/Svc") +
-                                                 "\": Not a directory");
+                                                 "\": " + notAFolder);
     }
     EXPECT_EQ(ReadFileBytes(Dir.File("Velmora")), "a file, not a folder");
     EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"Velmora"});
@@ -221,9 +234,10 @@ TEST_F(ConfigFileTest, SaveRefusesAFolderInThePlaceOfTheFile) {
               std::vector<std::string>{"svcConfig.json"});
 }
 
+#ifndef _WIN32
 // A write cut short, as by a full disk, shown with a file-size limit that root cannot lift
 // inside the child: the save fails with the OS reason, the old file keeps every byte, and no
-// partial file is left behind.
+// partial file is left behind. POSIX only: it needs fork and setrlimit.
 TEST_F(ConfigFileTest, WriteCutShortLeavesTheOldFileIntact) {
     const std::string path = Path("svcConfig.json");
     const std::string old = ReadFileBytes(TestDataPath("svcConfig-full.json"));
@@ -252,5 +266,6 @@ TEST_F(ConfigFileTest, WriteCutShortLeavesTheOldFileIntact) {
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_EQ(FolderNames(Dir.Path()), std::vector<std::string>{"svcConfig.json"});
 }
+#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "config/ConfigFindings.h"
 
 #include "config/ServerConfig.h"
+#include "platform/Utf8Path.h"
 #include "support/TestFiles.h"
 
 #include <filesystem>
@@ -190,8 +191,11 @@ TEST(ConfigFindingsTest, EachClashNamesTheFirstOverlappingListener) {
 
 TEST(ConfigFindingsTest, FileSinkFolders) {
     const TempDir dir;
-    const std::string folder = dir.Path().string();
+    const std::string folder = PathToUtf8(dir.Path());
     WriteFileBytes(dir.Path() / "file", "x");
+    // A name outside ASCII, which Windows would look up as another name if the UTF-8 text were
+    // read in the ANSI code page.
+    std::filesystem::create_directory(dir.Path() / u8"Grüße");
     struct TCase {
         std::string Folder;
         std::vector<std::string> Expected;
@@ -200,6 +204,8 @@ TEST(ConfigFindingsTest, FileSinkFolders) {
     const TCase cases[] = {
         {folder, {}, ""},
         {folder + "/", {}, ""},
+        {folder + "/Grüße", {}, ""},
+        {folder + "/Grüße/missing", {"0 directory W"}, "/Grüße/missing does not exist"},
         {"", {"0 directory W"}, "No folder is given"},
         {"logs", {"0 directory W"}, "\"logs\" is a relative path"},
         {"./logs", {"0 directory W"}, "relative path"},
@@ -219,7 +225,7 @@ TEST(ConfigFindingsTest, FileSinkFolders) {
 
 TEST(ConfigFindingsTest, FileSinksSharingAFolder) {
     const TempDir dir;
-    const std::string folder = dir.Path().string();
+    const std::string folder = PathToUtf8(dir.Path());
     std::filesystem::create_directory(dir.Path() / "a");
     // Windows lets only privileged users make links (and mingw's library makes none): there the
     // case of the link is left out.

@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/Utf8Path.h"
 #include "support/TestFiles.h"
 
 #include <gmock/gmock.h>
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 std::set<std::string> Entries(const std::filesystem::path& AFolder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(AFolder))
-        names.insert(entry.path().filename().string());
+        names.insert(PathToUtf8(entry.path().filename()));
     return names;
 }
 
@@ -74,6 +75,26 @@ TEST_F(WindowsFiles, AWriteCreatesOrReplacesTheFileAndLeavesNothingElse) {
     WriteFileAtomically(path, "");
     EXPECT_EQ(ReadFileContents(path), "");
     EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"svcConfig.json"});
+}
+
+TEST_F(WindowsFiles, NamesOutsideAsciiAreTheNamesOnDisk) {
+    // The program's paths are UTF-8; read in the ANSI code page they would name other files.
+    // Greek letters are in no Western code page, so a conversion through one would lose them.
+    const std::string folder = FDir.File("Grüße");
+    const std::string path = folder + "\\svcConfig-Ωμέγα.json";
+    ForceDirectories(folder);
+    TReplaceOptions options;
+    options.KeepBackup = true;
+    WriteFileAtomically(path, "first", options);
+    WriteFileAtomically(path, "second", options);
+    EXPECT_TRUE(FileExistsOrRaise(path));
+    EXPECT_EQ(ReadFileContents(path), "second");
+    EXPECT_EQ(ReadFileBytes(path + ".bak"), "first");
+    EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"Grüße"});
+    EXPECT_EQ(Entries(FDir.Path() / u8"Grüße"),
+              (std::set<std::string>{"svcConfig-Ωμέγα.json", "svcConfig-Ωμέγα.json.bak"}));
+    EXPECT_TRUE(DirectoryExists(folder));
+    EXPECT_FALSE(FileExists(folder + "\\missing-ä.json"));
 }
 
 TEST_F(WindowsFiles, AReadOnlyFileIsRefusedAndKeptByteForByte) {
@@ -342,15 +363,21 @@ TEST_F(WindowsFileVersion, ABackupThatCannotBeKeptStopsTheWriteWithTheOldFileInt
 TEST_F(WindowsFileVersion, TemporaryFilesLeftByAKilledWriteAreRemovedOnlyWhenOld) {
     const std::string stale = FDir.File(".svcConfig.json.tmp-abcd1234");
     const std::string otherName = FDir.File(".svcConfig.json.tmp-abcd12345");
+    // Where a failed replace could not put the old file back: it may be the only copy.
+    const std::string previous = FDir.File(".svcConfig.json.old-abcd1234");
     WriteFileBytes(stale, "half");
     WriteFileBytes(otherName, "not ours");
+    WriteFileBytes(previous, "the old file");
     TReplaceOptions options;
     WriteFileAtomically(Path(), "first", options); // a minute has not passed
     EXPECT_TRUE(fs::exists(stale));
     options.StaleTemporaryAge = std::chrono::seconds(0);
     WriteFileAtomically(Path(), "second", options);
+    WriteFileAtomically(Path(), "third", options); // a replace, with the old file renamed first
     EXPECT_EQ(Entries(FDir.Path()),
-              (std::set<std::string>{".svcConfig.json.tmp-abcd12345", "svcConfig.json"}));
+              (std::set<std::string>{".svcConfig.json.old-abcd1234",
+                                     ".svcConfig.json.tmp-abcd12345", "svcConfig.json"}));
+    EXPECT_EQ(ReadFileBytes(previous), "the old file");
 }
 
 // A symbolic link at the file's name, or nothing when this system does not let the user make

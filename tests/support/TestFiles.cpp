@@ -34,21 +34,21 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::File(const std::string& AName) const {
-    return (FPath / AName).string();
+    return PathToUtf8(FPath / PathFromUtf8(AName));
 }
 
-std::string ReadFileBytes(const std::filesystem::path& APath) {
-    std::ifstream in(APath, std::ios::binary);
+std::string ReadFileBytes(const TestPath& APath) {
+    std::ifstream in(APath.Path(), std::ios::binary);
     if (!in)
-        throw std::runtime_error("cannot read " + APath.string());
+        throw std::runtime_error("cannot read " + PathToUtf8(APath.Path()));
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteFileBytes(const std::filesystem::path& APath, const std::string& ABytes) {
-    std::ofstream out(APath, std::ios::binary | std::ios::trunc);
+void WriteFileBytes(const TestPath& APath, const std::string& ABytes) {
+    std::ofstream out(APath.Path(), std::ios::binary | std::ios::trunc);
     out.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
     if (!out)
-        throw std::runtime_error("cannot write " + APath.string());
+        throw std::runtime_error("cannot write " + PathToUtf8(APath.Path()));
 }
 
 std::filesystem::path TestDataPath(const std::string& AName) {

@@ -5,6 +5,8 @@
 
 #include "platform/Errors.h"
 
+#include "platform/Utf8Path.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,15 +20,30 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const noexcept { return FPath; }
-    // The path of a name inside the folder, as text.
+    // The path of a name inside the folder, as UTF-8 text, as the program's functions take it.
     std::string File(const std::string& AName) const;
 
 private:
     std::filesystem::path FPath;
 };
 
-std::string ReadFileBytes(const std::filesystem::path& APath);
-void WriteFileBytes(const std::filesystem::path& APath, const std::string& ABytes);
+// A path given to the file helpers: a filesystem path, or UTF-8 text such as TempDir::File
+// gives. Text is never made a path by itself: on Windows that would read it in the ANSI code
+// page, and a name such as "Grüße" would name another file.
+class TestPath {
+public:
+    TestPath(const std::filesystem::path& APath) : FPath(APath) {}
+    TestPath(const std::string& AUtf8) : FPath(PathFromUtf8(AUtf8)) {}
+    TestPath(const char* AUtf8) : FPath(PathFromUtf8(AUtf8)) {}
+
+    const std::filesystem::path& Path() const noexcept { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
+
+std::string ReadFileBytes(const TestPath& APath);
+void WriteFileBytes(const TestPath& APath, const std::string& ABytes);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& AFolder);
 // A fixture file of tests/data.

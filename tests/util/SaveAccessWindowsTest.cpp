@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 #include "util/SaveAccess.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
 
 TEST(SaveAccessWindows, AWritableFileOrAMissingOneInTheUsersFolderMayBeSaved) {
     const TempDir dir;
@@ -28,12 +31,18 @@ TEST(SaveAccessWindows, AReadOnlyFileIsRefusedWithTheCodeOfAFailedSaveAndAdvice)
     WriteFileBytes(path, "{}");
     ASSERT_TRUE(::SetFileAttributesW(fs::path(path).c_str(), FILE_ATTRIBUTE_READONLY));
     const TSaveAccess access = CheckSaveAccess(path);
+    // No administrator saves over the attribute: the advice is to clear it.
+    const std::string advice = SaveAccessAdvice(path, access.ErrorCode);
     ::SetFileAttributesW(fs::path(path).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_FALSE(access.Allowed());
     EXPECT_EQ(access.ErrorCode, ERROR_ACCESS_DENIED);
     EXPECT_EQ(access.Path, path);
     EXPECT_FALSE(access.Reason.empty());
-    EXPECT_FALSE(SaveAccessAdvice(path, access.ErrorCode).empty());
+    EXPECT_THAT(advice, HasSubstr("clear its read-only attribute"));
+    EXPECT_THAT(advice, Not(HasSubstr("administrator")));
+    // Without the attribute, a refusal is one of access.
+    EXPECT_THAT(SaveAccessAdvice(path, ERROR_ACCESS_DENIED), HasSubstr("administrator"));
+    EXPECT_THAT(SaveAccessAdvice(path, ERROR_ACCESS_DENIED), Not(HasSubstr("read-only")));
 }
 
 TEST(SaveAccessWindows, AdviceOnlyForErrorsThatAccessCures) {

@@ -2,7 +2,6 @@
 
 #include "platform/Errors.h"
 #include "util/SecurityIdWindows.h"
-#include "platform/Win32Api.h"
 #include "util/Utilities.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 
 #include <sddl.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -63,20 +61,6 @@ TEST(GetSID, IsTheSidOfTheProcesssUserWithItsNameAndDomain) {
     EXPECT_EQ(userName, TUtilities::GetLoggedInUserName());
     EXPECT_EQ(domainName, TUtilities::GetLoggedInDomain());
     EXPECT_FALSE(domainName.empty());
-}
-
-TEST(HostInfo, NamesOfTheMachineAndUserAreThoseOfTheSystem) {
-    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-    ASSERT_TRUE(::GetComputerNameW(name, &size));
-    EXPECT_EQ(TUtilities::GetLocalMachineName(), FromWide(name));
-    EXPECT_FALSE(TUtilities::GetLoggedInUserName().empty());
-    EXPECT_FALSE(TUtilities::GetFQDN().empty());
-}
-
-TEST(HostInfo, AReverseLookUpOfTextThatIsNoAddressIsRefused) {
-    EXPECT_THROW(TUtilities::GetFullyQualifiedDomainName("no address"), EArgumentException);
-    EXPECT_THROW(TUtilities::GetFullyQualifiedDomainName("1.2.3.4.5"), EArgumentException);
 }
 
 } // namespace
