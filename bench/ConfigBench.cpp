@@ -344,8 +344,10 @@ BENCHMARK(BM_LoadDecodedText)->Arg(1000)->Arg(100000)->UseManualTime()->Unit(ben
 BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOfEmptyListeners)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadThenSave)->Arg(100000)->Unit(benchmark::kMillisecond);
-// 390 MB: run it on purpose, alone, with --benchmark_filter=LoadThenSave/1000000.
-BENCHMARK(BM_LoadThenSave)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The largest file Load accepts is 256 MiB, so the growth from 100,000 listeners is measured at
+// 600,000 (233 MB); a million (390 MB) is refused. Run it on purpose, alone, with
+// --benchmark_filter=LoadThenSave/600000.
+BENCHMARK(BM_LoadThenSave)->Arg(600000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
