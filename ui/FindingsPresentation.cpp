@@ -11,10 +11,14 @@
 
 namespace {
 
+// Warnings first, each severity in the checks' order: where a line is too short for all of them,
+// what stops the collector stays visible before a note does.
 QStringList Texts(const TConfigFindings& AFindings) {
     QStringList texts;
-    for (const TConfigFinding& finding : AFindings)
-        texts.append(QString::fromStdString(finding.Text));
+    for (const TFindingSeverity severity : {TFindingSeverity::Warning, TFindingSeverity::Note})
+        for (const TConfigFinding& finding : AFindings)
+            if (finding.Severity == severity)
+                texts.append(QString::fromStdString(finding.Text));
     return texts;
 }
 

@@ -279,6 +279,20 @@ void FindingsDisplayTest::listenerDialogShowsClashesWithTheOtherListeners() {
     TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neTLSPort")), QStringLiteral("44516"));
     QCOMPARE(FindingsLine(added),
              QStringLiteral("TCP port 43518 is also bound by listener 2 on 127.0.0.1"));
+
+    // A privileged port that also clashes: the clash, which stops the collector, comes first,
+    // before the note, however short the line.
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neTCPPort")), QStringLiteral("44518"));
+    const TListenerConfigList privileged = Listeners({"0.0.0.0"}, 512);
+    added.SetListenerList(privileged, -1);
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neUDPPort")), QStringLiteral("512"));
+    QVERIFY2(FindingsLine(added).startsWith(
+                 QStringLiteral("UDP port 512 is also bound by listener 1 on 0.0.0.0; ")),
+             qPrintable(FindingsLine(added)));
+    const QString all = added.findChild<QLabel*>(QStringLiteral("lbFindings"))->toolTip();
+    QVERIFY2(all.startsWith(QStringLiteral("UDP port 512 is also bound by listener 1 on 0.0.0.0\n"
+                                           "UDP port 512 is below 1024")),
+             qPrintable(all));
 }
 
 void FindingsDisplayTest::fileSinkDialogShowsAFolderAnotherSinkUses() {
