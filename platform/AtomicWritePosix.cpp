@@ -5,6 +5,7 @@
 #include "platform/FileReplaceShared.h"
 #include "platform/Format.h"
 #include "platform/PathWalkPosix.h"
+#include "platform/Sha256.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -197,6 +198,31 @@ struct TCurrentFile {
         }
         return Bytes;
     }
+
+    // The digest of the file's bytes, read in pieces from its start, so that the comparison with
+    // the version expected never holds the old file and the new one in memory at once.
+    std::array<uint8_t, 32> Digest(const std::string& APath) const {
+        if (BytesRead)
+            return Sha256(Bytes);
+        TSha256 digest;
+        std::string piece(1 << 16, '\0');
+        uint64_t offset = 0;
+        for (;;) {
+            const ssize_t count =
+                ::pread(File.Get(), piece.data(), piece.size(), static_cast<off_t>(offset));
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                RaiseFileError(kWhat, APath, errno);
+            }
+            if (count == 0)
+                return digest.Final();
+            offset += static_cast<uint64_t>(count);
+            if (offset > MaxReadFileSize)
+                RaiseFileError(kWhat, APath, EFBIG);
+            digest.Update(std::string_view(piece.data(), static_cast<size_t>(count)));
+        }
+    }
 };
 
 TCurrentFile OpenCurrentFile(int AFolder, const std::string& APath, const std::string& AName) {
@@ -340,7 +366,7 @@ TFileIdentity Replace(int AFolder, const std::string& APath, const std::string& 
             !IsExpectedVersion(current.Exists(),
                                current.Exists() ? IdentityOf(current.Info, {}) : TFileIdentity{},
                                *AOptions.Expected,
-                               [&]() -> const std::string& { return current.ReadBytes(APath); }))
+                               [&] { return current.Digest(APath); }))
             RaiseChanged(APath, AOptions.Expected->Exists, current.Exists());
         if (AOptions.KeepBackup && current.Exists())
             KeepBackup(AFolder, APath, ABackupPath, AName, current, AOptions);

@@ -536,6 +536,31 @@ struct TCurrentFile {
         }
         return Bytes;
     }
+
+    // The digest of the file's bytes, read in pieces from its start, so that the comparison with
+    // the version expected never holds the old file and the new one in memory at once.
+    std::array<uint8_t, 32> Digest(const std::string& APath) const {
+        if (BytesRead)
+            return Sha256(Bytes);
+        LARGE_INTEGER start{};
+        if (!::SetFilePointerEx(File.Get(), start, nullptr, FILE_BEGIN))
+            RaiseFileError(kWrite, APath, ::GetLastError());
+        TSha256 digest;
+        std::string piece(1 << 16, '\0');
+        uint64_t total = 0;
+        for (;;) {
+            DWORD count = 0;
+            if (!::ReadFile(File.Get(), piece.data(), static_cast<DWORD>(piece.size()), &count,
+                            nullptr))
+                RaiseFileError(kWrite, APath, ::GetLastError());
+            if (count == 0)
+                return digest.Final();
+            total += count;
+            if (total > MaxReadFileSize)
+                RaiseTooLarge(APath, total);
+            digest.Update(std::string_view(piece.data(), count));
+        }
+    }
 };
 
 TCurrentFile OpenCurrentFile(const std::wstring& AFile, const std::string& APath) {
@@ -743,7 +768,7 @@ TFileIdentity Replace(const TWriteFolder& AFolder, const std::wstring& AName,
             !IsExpectedVersion(current.Exists(),
                                current.Exists() ? IdentityOf(current.Info, {}) : TFileIdentity{},
                                *AOptions.Expected,
-                               [&]() -> const std::string& { return current.ReadBytes(APath); }))
+                               [&] { return current.Digest(APath); }))
             RaiseChanged(APath, AOptions.Expected->Exists, current.Exists());
         if (AOptions.KeepBackup && current.Exists())
             KeepBackup(AFolder, AName, APath, current, AOptions);

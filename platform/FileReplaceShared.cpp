@@ -2,7 +2,6 @@
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
-#include "platform/Sha256.h"
 
 #include <random>
 
@@ -16,13 +15,13 @@ std::string RandomTemporarySuffix() {
 }
 
 bool IsExpectedVersion(bool AExists, TFileIdentity ANow, const TFileIdentity& AExpected,
-                       const std::function<const std::string&()>& AReadBytes) {
+                       const std::function<std::array<uint8_t, 32>()>& ADigest) {
     if (!AExists || !AExpected.Exists)
         return AExists == AExpected.Exists;
     ANow.Sha256 = AExpected.Sha256;
     if (ANow != AExpected)
         return false;
-    ANow.Sha256 = Sha256(AReadBytes());
+    ANow.Sha256 = ADigest();
     return ANow == AExpected;
 }
 

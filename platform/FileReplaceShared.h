@@ -6,6 +6,8 @@
 
 #include "platform/FileIO.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,10 +30,10 @@ std::basic_string<Char> TemporaryPrefix(const std::basic_string<Char>& AName) {
 std::string RandomTemporarySuffix();
 
 // Whether the file now at the name is still AExpected. ANow is its identity without its bytes'
-// hash (ignored when AExists is false); AReadBytes reads them, only called when everything but
+// hash (ignored when AExists is false); ADigest hashes its bytes, only called when everything but
 // the bytes agrees.
 bool IsExpectedVersion(bool AExists, TFileIdentity ANow, const TFileIdentity& AExpected,
-                       const std::function<const std::string&()>& AReadBytes);
+                       const std::function<std::array<uint8_t, 32>()>& ADigest);
 
 // Raises the EFileChangedError of a file that is not the version expected: AExpectedFile, whether
 // one was expected to exist, and AFileNow, whether one does.
