@@ -37,13 +37,3 @@ std::array<uint8_t, 32> TSha256::Final() {
         RaiseDigestError();
     return digest;
 }
-
-std::array<uint8_t, 32> Sha256(std::string_view ABytes) {
-    std::array<uint8_t, 32> digest{};
-    unsigned int length = 0;
-    if (::EVP_Digest(ABytes.data(), ABytes.size(), digest.data(), &length, ::EVP_sha256(),
-                     nullptr) != 1 ||
-        length != digest.size())
-        RaiseDigestError();
-    return digest;
-}

@@ -55,9 +55,3 @@ std::array<uint8_t, 32> TSha256::Final() {
         RaiseDigestError();
     return digest;
 }
-
-std::array<uint8_t, 32> Sha256(std::string_view ABytes) {
-    TSha256 digest;
-    digest.Update(ABytes);
-    return digest.Final();
-}
