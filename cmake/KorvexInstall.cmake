@@ -4,12 +4,14 @@
 include(GNUInstallDirs)
 
 if(NOT UNIX)
-  # Windows: the programs alone. Man pages, the desktop's files, the group and the package are
-  # Linux's; on Windows the folder with the programs is deployed as it is (docs/windows-build.md).
+  # Windows: the programs with the DLLs and plugins they load, in one folder that runs as it is
+  # wherever it is copied; the installer (cmake/KorvexWindowsInstaller.cmake) is made from it.
+  # Man pages, the desktop's files, the group and the Debian package are Linux's.
   install(TARGETS korvex-config-check RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   if(KORVEX_BUILD_GUI)
     install(TARGETS korvex-syslog-config RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   endif()
+  korvex_install_windows_runtime("${CMAKE_INSTALL_BINDIR}")
   return()
 endif()
 

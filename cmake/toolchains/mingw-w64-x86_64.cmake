@@ -9,15 +9,18 @@ set(CMAKE_CXX_COMPILER ${_mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${_mingw}-windres)
 
 # Libraries and headers of the target only; programs (the build's tools) of the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${_mingw})
+# The prefixes given in CMAKE_PREFIX_PATH (Qt for Windows, built by scripts/build-qt-windows)
+# hold target libraries too: searched as roots of their own, not re-rooted under the compiler's.
+set(CMAKE_FIND_ROOT_PATH /usr/${_mingw} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C and C++ runtimes and the threads library linked into each program, so that it runs
-# without the compiler's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The C++ runtime and the threads library are the compiler's DLLs (libstdc++-6, libgcc_s_seh-1,
+# libwinpthread-1), shared by each program and the Qt DLLs it loads: one runtime per process, so
+# memory and exceptions may cross between them. They are put beside the programs (bin/) in the
+# build tree and by the install rules, as Qt's DLLs are.
 
 # CTest runs the test programs through Wine.
 find_program(KORVEX_WINE NAMES wine wine64 REQUIRED)
