@@ -39,3 +39,36 @@ function(korvex_add_application_icon target)
   qt_add_resources(${target} korvex_application_icon
     PREFIX "/icons" BASE "${KORVEX_ICON_DIR}" FILES ${_pngs})
 endfunction()
+
+# Windows: the icon as an .ico file (the sizes Explorer and the Start menu show, the largest
+# kept as PNG), rendered in the calling folder's build folder, for a program's resources and the
+# installer's shortcut. Sets AOutputVariable to its path, or to "" where the tools are missing.
+function(korvex_add_windows_icon output_variable)
+  find_program(KORVEX_RSVG_CONVERT rsvg-convert)
+  find_program(KORVEX_ICOTOOL icotool)
+  if(NOT KORVEX_RSVG_CONVERT OR NOT KORVEX_ICOTOOL)
+    message(WARNING "rsvg-convert or icotool not found: the programs are built without their icon")
+    set(${output_variable} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(_folder "${CMAKE_CURRENT_BINARY_DIR}/windows-icon")
+  set(_ico "${_folder}/${KORVEX_APP_ID}.ico")
+  set(_commands COMMAND "${CMAKE_COMMAND}" -E make_directory "${_folder}")
+  set(_parts "")
+  foreach(_size 16 20 24 32 40 48 64 256)
+    list(APPEND _commands
+      COMMAND "${KORVEX_RSVG_CONVERT}" --width ${_size} --height ${_size} --keep-aspect-ratio
+              --output "${_folder}/${_size}.png" "${KORVEX_ICON_SVG}")
+    if(_size EQUAL 256)
+      list(APPEND _parts "--raw=${_folder}/${_size}.png")
+    else()
+      list(APPEND _parts "${_folder}/${_size}.png")
+    endif()
+  endforeach()
+  add_custom_command(OUTPUT "${_ico}" ${_commands}
+    COMMAND "${KORVEX_ICOTOOL}" --create --output "${_ico}" ${_parts}
+    DEPENDS "${KORVEX_ICON_SVG}"
+    COMMENT "Rendering the Windows icon"
+    VERBATIM)
+  set(${output_variable} "${_ico}" PARENT_SCOPE)
+endfunction()

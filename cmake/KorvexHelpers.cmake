@@ -69,7 +69,12 @@ endfunction()
 # Embeds a file version in an executable, where TUtilities::GetVersionInfo reads it back: on
 # Windows as a VERSIONINFO resource, in ELF files as a note (see util/VersionNote.h). Each part is
 # 0 to 65535; an empty part counts as 0.
+#
+# On Windows the same resource file carries the program's manifest (data/windows), with
+# EXECUTION_LEVEL as its requested execution level (default asInvoker), and ICON, an .ico file
+# made by the build, as the program's icon in Explorer and its shortcuts.
 function(korvex_embed_version target major minor release build)
+  cmake_parse_arguments(PARSE_ARGV 5 _arg "" "EXECUTION_LEVEL;ICON" "")
   if(NOT WIN32 AND NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
     return() # other formats carry their version in a place of their own (a bundle's Info.plist)
   endif()
@@ -90,8 +95,19 @@ function(korvex_embed_version target major minor release build)
   set(KORVEX_VERSION_BUILD ${build})
   set(KORVEX_VERSION_TARGET ${target})
   if(WIN32)
+    set(KORVEX_EXECUTION_LEVEL asInvoker)
+    if(_arg_EXECUTION_LEVEL)
+      set(KORVEX_EXECUTION_LEVEL ${_arg_EXECUTION_LEVEL})
+    endif()
+    set(_manifest "${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest")
+    configure_file("${PROJECT_SOURCE_DIR}/data/windows/program.manifest.in" "${_manifest}" @ONLY)
+    set(KORVEX_RESOURCE_LINES "1 24 \"${_manifest}\"")
+    if(_arg_ICON)
+      string(APPEND KORVEX_RESOURCE_LINES "\n1 ICON \"${_arg_ICON}\"")
+    endif()
     set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionInfo.rc")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionInfo.rc.in" "${_source}" @ONLY)
+    set_source_files_properties("${_source}" PROPERTIES OBJECT_DEPENDS "${_manifest};${_arg_ICON}")
   else()
     set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_VersionNote.cpp")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionNote.cpp.in" "${_source}" @ONLY)
