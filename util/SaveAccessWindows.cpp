@@ -1,14 +1,18 @@
 // Windows grants access by the access-control lists of the file and its folder, asked here with
 // AccessCheck for the user's own token, and refuses a read-only file whatever its list says.
-// Error codes are those of the Windows API (GetLastError), as in the EFileError of a failed
-// save.
+// Before that, a folder on the way or the file that a user other than an administrator owns or
+// may change refuses the save (PathTrustWindows.h), whoever runs the program: the error code is
+// then ERROR_INVALID_OWNER. Error codes are those of the Windows API (GetLastError), as in the
+// EFileError of a failed save.
 
 #include "util/SaveAccess.h"
 
+#include "platform/PathTrustWindows.h"
 #include "platform/Win32Api.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -82,6 +86,8 @@ std::string FolderOf(const std::string& APath) {
 } // namespace
 
 TSaveAccess CheckSaveAccess(const std::string& AFilePath) {
+    if (const std::optional<TUntrustedEntry> untrusted = FindUntrustedEntry(AFilePath))
+        return {static_cast<int>(ERROR_INVALID_OWNER), untrusted->Path, untrusted->Reason};
     const DWORD attributes = ::GetFileAttributesW(ToWide(AFilePath).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
@@ -122,6 +128,10 @@ TSaveAccess CheckSaveAccess(const std::string& AFilePath) {
 }
 
 std::string SaveAccessAdvice(const std::string& AFilePath, int AErrorCode) {
+    if (AErrorCode == ERROR_INVALID_OWNER) {
+        const std::optional<TUntrustedEntry> untrusted = FindUntrustedEntry(AFilePath);
+        return untrusted ? UntrustedEntryAdvice(*untrusted) : std::string();
+    }
     if (AErrorCode == ERROR_WRITE_PROTECT)
         return "The drive it is on is write-protected: ask an administrator to make it writable.";
     if (AErrorCode != ERROR_ACCESS_DENIED && AErrorCode != ERROR_PRIVILEGE_NOT_HELD)
@@ -133,6 +143,7 @@ std::string SaveAccessAdvice(const std::string& AFilePath, int AErrorCode) {
         (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         return "The file is marked read-only: to save, clear its read-only attribute (in its "
                "Properties, or with attrib -r).";
-    return "To save, ask an administrator to give you write access to the file and its folder, "
-           "or run the program as an administrator.";
+    return "The configuration of a service is changed by administrators: to save, start the "
+           "program with \"Run as administrator\" (in its shortcut's menu), or sign in as an "
+           "administrator.";
 }
