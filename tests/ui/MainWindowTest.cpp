@@ -3,7 +3,7 @@
 
 #include "support/ApplicationTestMain.h"
 #include "support/ConfigFolder.h"
-#include "support/FileSizeLimit.h"
+#include "support/WriteFailure.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/kit/ModalDialog.h"
@@ -470,9 +470,9 @@ void MainWindowTest::failedSaveShowsTheErrorAndKeepsTheChanges() {
     window.TypeInto(QStringLiteral("neQueueManagerThreads"), QStringLiteral("7"));
 
     {
-        std::optional<FileSizeLimit> limit;
+        std::optional<WriteFailure> limit;
         if (failure == int(SaveFailure::WriteFails)) {
-            limit.emplace(16);
+            limit.emplace(folder);
             boxes.QueueAnswer(TMsgDlgBtn::Yes); // the fixture's unknown key may be dropped
         }
         window.Click(QStringLiteral("btnSave"));

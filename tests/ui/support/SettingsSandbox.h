@@ -1,12 +1,11 @@
 #pragma once
 
-// Points the per-user settings store at an empty temporary folder (XDG_CONFIG_HOME) for as
-// long as it lives, so that a test never reads or changes the user's real settings. The
-// previous value is restored at the end.
+// Points the per-user settings store at an empty place of its own for as long as it lives, so
+// that a test never reads or changes the user's real settings: on Linux a temporary folder as
+// XDG_CONFIG_HOME, on Windows a temporary registry key in place of HKEY_CURRENT_USER. What was
+// there before is restored at the end.
 
-#include <QByteArray>
-#include <QString>
-#include <QTemporaryDir>
+#include <memory>
 
 class SettingsSandbox {
 public:
@@ -15,14 +14,12 @@ public:
     SettingsSandbox(const SettingsSandbox&) = delete;
     SettingsSandbox& operator=(const SettingsSandbox&) = delete;
 
-    bool IsValid() const { return FDir.isValid(); }
-    QString Path() const { return FDir.path(); }
+    bool IsValid() const;
 
-    // Makes the store unusable: the folder it would live in is a plain file.
+    // Makes the store unusable: nothing can be written to it any more.
     void BreakStore() const;
 
 private:
-    QTemporaryDir FDir;
-    QByteArray FPrevious;
-    bool FHadPrevious;
+    struct TState;
+    std::unique_ptr<TState> FState;
 };
