@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 ConfigFolder::ConfigFolder() {
@@ -41,8 +41,11 @@ void ConfigFolder::ReplaceConfig(const QByteArray& ABytes) const {
         file.write(ABytes) != ABytes.size() || !file.flush())
         throw std::runtime_error("cannot write the replacement file");
     file.close();
-    if (::rename(QFile::encodeName(temporary).constData(),
-                 QFile::encodeName(ConfigPath()).constData()) != 0)
+    // std::filesystem's rename replaces an existing file on Windows too, where rename() refuses.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                            std::filesystem::path(ConfigPath().toStdU16String()), error);
+    if (error)
         throw std::runtime_error("cannot rename the replacement file");
 }
 
