@@ -1,6 +1,7 @@
 #include "config/ConfigFindings.h"
 
 #include "config/ServerConfig.h"
+#include "platform/JsonValue.h"
 #include "platform/Utf8Path.h"
 
 #include <algorithm>
@@ -233,6 +234,9 @@ namespace {
 TConfigFindings CheckOneListener(const TListenerConfig& AListener, int32_t AIndex,
                                  const TMachineState& AMachine, const THeldIndex& AHeld) {
     TConfigFindings findings;
+    if (AListener.ReadChanges())
+        findings = CheckReadChanges(AListener.ReadChanges(), *AListener.ToJSONObject(),
+                                    TFindingSubject::Listener, AIndex);
     const std::string& nic = AListener.NIC();
     const std::optional<TIPAddress> address = ParseIPAddress(nic);
     if (nic.empty())
@@ -355,6 +359,11 @@ TConfigFindings CheckSink(const TBaseSinkConfig& ASink, int32_t AIndex) {
         else if (!IsServerText(server))
             warn("server", Quoted(server) + " is not a host name or address");
     }
+    if (ASink.ReadChanges()) {
+        TConfigFindings changes = CheckReadChanges(ASink.ReadChanges(), *ASink.ToJSONObject(),
+                                                   TFindingSubject::Sink, AIndex);
+        findings.insert(findings.end(), changes.begin(), changes.end());
+    }
     return findings;
 }
 
@@ -409,9 +418,85 @@ TConfigFindings CheckDocumentSettings(int32_t AQueueManagerThreads, int32_t ALis
     return findings;
 }
 
+namespace {
+
+// The changes whose value ANow still holds; one changed since by the user is theirs.
+std::vector<const TReadChange*> StillHeld(const TReadChanges& AChanges, const JsonObject& ANow) {
+    std::vector<const TReadChange*> held;
+    if (!AChanges)
+        return held;
+    for (const TReadChange& change : *AChanges) {
+        const JsonValue* now = ANow.Find(change.Field);
+        if (now != nullptr && now->JsonText() == change.ReadText)
+            held.push_back(&change);
+    }
+    return held;
+}
+
+void AddChangeTexts(std::vector<std::string>& ATexts, const std::string& APrefix,
+                    const TReadChanges& AChanges, const JsonObject& ANow) {
+    for (const TReadChange* change : StillHeld(AChanges, ANow))
+        ATexts.push_back(APrefix + change->Field + " " + change->FileText + " to " +
+                         change->ReadText);
+}
+
+} // namespace
+
+std::vector<std::string> ValuesSaveChanges(const TSyslogServerConfig& ADocument,
+                                           const JsonObject& ASettingsNow,
+                                           const TListenerConfigList& AListeners,
+                                           const TSinkConfigList& ASinks) {
+    std::vector<std::string> texts;
+    AddChangeTexts(texts, "", ADocument.ReadChanges(), ASettingsNow);
+    for (int32_t i = 0; i < AListeners.Count(); ++i)
+        if (const TListenerConfig& listener = AListeners.ListenerConfig(i); listener.ReadChanges())
+            AddChangeTexts(texts, "listeners[" + std::to_string(i) + "].", listener.ReadChanges(),
+                           *listener.ToJSONObject());
+    for (int32_t i = 0; i < ASinks.Count(); ++i)
+        if (const TBaseSinkConfig& sink = ASinks.SinkConfig(i); sink.ReadChanges())
+            AddChangeTexts(texts, "sinks[" + std::to_string(i) + "].", sink.ReadChanges(),
+                           *sink.ToJSONObject());
+    return texts;
+}
+
+TConfigFindings CheckReadChanges(const TReadChanges& AChanges, const JsonObject& ANow,
+                                 TFindingSubject ASubject, int32_t AIndex) {
+    TConfigFindings findings;
+    for (const TReadChange* held : StillHeld(AChanges, ANow)) {
+        const TReadChange& change = *held;
+        TConfigFinding finding =
+            Finding(ASubject, AIndex, change.Field, TFindingSeverity::Warning,
+                    change.Field + " is " + change.FileText + " in the file, read as " +
+                        change.ReadText + ": Save writes " + change.ReadText);
+        finding.Line = change.Line;
+        findings.push_back(std::move(finding));
+    }
+    return findings;
+}
+
+TConfigFindings CheckSettingValues(const TSyslogServerConfig& ADocument, int32_t ALogLevel,
+                                   int32_t AQueueManagerThreads, bool ASingleMsgQueue) {
+    TConfigFindings findings = CheckReadChanges(
+        ADocument.ReadChanges(),
+        *TSyslogServerConfig::SettingsJSONObject(ALogLevel, AQueueManagerThreads, ASingleMsgQueue),
+        TFindingSubject::Document, -1);
+    constexpr int32_t CLastLevel = 5; // Debug
+    if (ALogLevel < 0 || ALogLevel > CLastLevel)
+        findings.push_back(Finding(TFindingSubject::Document, -1, "logLevel",
+                                   TFindingSeverity::Warning,
+                                   "The log level " + std::to_string(ALogLevel) +
+                                       " is none of None to Debug (0 to 5): Save keeps it "
+                                       "unless a level is picked"));
+    return findings;
+}
+
 TConfigFindings CheckConfig(const TSyslogServerConfig& AConfig, const TMachineState& AMachine) {
     TConfigFindings findings = CheckDocumentSettings(
         AConfig.QueueManagerThreads(), AConfig.Listeners().Count(), AConfig.Sinks().Count());
+    TConfigFindings values = CheckSettingValues(AConfig, AConfig.LogLevel(),
+                                                AConfig.QueueManagerThreads(),
+                                                AConfig.SingleMsgQueue());
+    findings.insert(findings.end(), values.begin(), values.end());
     for (TConfigFindings part :
          {CheckListeners(AConfig.Listeners(), AMachine), CheckSinks(AConfig.Sinks())})
         findings.insert(findings.end(), part.begin(), part.end());

@@ -5,7 +5,9 @@
 // They only warn: every value they report on can still be edited and saved.
 
 #include "config/MachineState.h"
+#include "config/ReadChanges.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ class TListenerConfigList;
 class TBaseSinkConfig;
 class TSinkConfigList;
 class TSyslogServerConfig;
+class JsonObject;
 
 enum class TFindingSeverity {
     Warning, // the collector will most likely fail or lose messages
@@ -33,6 +36,9 @@ struct TConfigFinding {
     TFindingSeverity Severity = TFindingSeverity::Warning;
     // One sentence for the user, without the place (which the caller shows its own way).
     std::string Text;
+    // The line of the file the value was read from, where the finding is about such a value
+    // and the record's own line would not do; else 0.
+    size_t Line = 0;
 
     bool operator==(const TConfigFinding&) const = default;
 };
@@ -57,6 +63,25 @@ TConfigFindings CheckSinks(const TSinkConfigList& ASinks);
 // The document's own settings: no listener, no sink, fewer than one queue-manager thread.
 TConfigFindings CheckDocumentSettings(int32_t AQueueManagerThreads, int32_t AListenerCount,
                                       int32_t ASinkCount);
+
+// The values that the file's reading rules changed (AChanges) and that ANow, the record or the
+// settings as Save would write them now, still holds: Save would write them so. Warnings at
+// ASubject and AIndex, on the line each was read from. A listener's and a sink's own checks
+// include those of the record.
+TConfigFindings CheckReadChanges(const TReadChanges& AChanges, const JsonObject& ANow,
+                                 TFindingSubject ASubject, int32_t AIndex);
+// The document's settings as the window holds them: the log level outside the list (0 None to
+// 5 Debug), and the settings' values that reading ADocument's file changed.
+TConfigFindings CheckSettingValues(const TSyslogServerConfig& ADocument, int32_t ALogLevel,
+                                   int32_t AQueueManagerThreads, bool ASingleMsgQueue);
+
+// The values that reading ADocument's file changed and that Save would write as read, given the
+// settings as the window holds them (ASettingsNow, SettingsJSONObject) and its lists: each as
+// "<path> <file text> to <read text>" ("listeners[0].udpPort 65536 to 0"), in the file's order.
+std::vector<std::string> ValuesSaveChanges(const TSyslogServerConfig& ADocument,
+                                           const JsonObject& ASettingsNow,
+                                           const TListenerConfigList& AListeners,
+                                           const TSinkConfigList& ASinks);
 
 // All of the above, the document's first, then listeners', then sinks'.
 TConfigFindings CheckConfig(const TSyslogServerConfig& AConfig, const TMachineState& AMachine);

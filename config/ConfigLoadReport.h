@@ -1,7 +1,7 @@
 #pragma once
 
 // What the last Load of a document found out about the file besides the settings: where it
-// stopped, where each record began, and the keys it did not read.
+// stopped, where each record began, the keys it did not read, and the keys it met twice.
 
 #include "config/ConfigPlace.h"
 
@@ -24,4 +24,7 @@ struct TConfigLoadReport {
     std::vector<RecordLine> SinkLines;
     std::vector<std::string> UnknownKeys;
     size_t UnknownKeyCount = 0;
+    // Keys named twice in one object: only the first is read. At most kMaxUnknownKeys kept.
+    std::vector<std::string> DuplicateKeys;
+    size_t DuplicateKeyCount = 0;
 };

@@ -50,6 +50,7 @@ void ApplyList(const char* AName, const auto& ARead, List& AList,
 
 void TConfigReader::Load(TSyslogServerConfig& ADocument, std::string& AText) {
     ADocument.FLoadReport = TConfigLoadReport();
+    ADocument.FReadChanges.reset();
     TConfigReader reader;
     try {
         ReadJsonMembers(AText, reader);
@@ -68,12 +69,28 @@ void TConfigReader::Apply(TSyslogServerConfig& ADocument) {
         throw EInvalidCast();
     }
     ADocument.ReadSettings(staged.Settings);
+    ADocument.FReadChanges = SettingChanges(staged, *ADocument.SettingsToJSONObject());
     ApplyList("listeners", staged.ListenersRead, ADocument.Listeners(), staged.Listeners,
               staged.ListenerLines, report.ListenerLines, report.ErrorPlace);
     ApplyList("sinks", staged.SinksRead, ADocument.Sinks(), staged.Sinks, staged.SinkLines,
               report.SinkLines, report.ErrorPlace);
     report.UnknownKeys = std::move(staged.UnknownKeys);
     report.UnknownKeyCount = staged.UnknownKeyCount;
+    report.DuplicateKeys = std::move(staged.DuplicateKeys);
+    report.DuplicateKeyCount = staged.DuplicateKeyCount;
+}
+
+TReadChanges TConfigReader::SettingChanges(const Staged& AStaged, const JsonObject& AWritten) {
+    TReadChanges found = FindReadChanges(AStaged.Settings, AWritten, 0);
+    if (!found)
+        return found;
+    // Each setting on its own line.
+    std::vector<TReadChange> changes = *found;
+    for (TReadChange& change : changes)
+        for (const auto& [name, line] : AStaged.SettingLines)
+            if (name == change.Field)
+                change.Line = line;
+    return std::make_shared<const std::vector<TReadChange>>(std::move(changes));
 }
 
 JsonMemberHandler::Take TConfigReader::Member(std::string_view AName) {
@@ -81,8 +98,10 @@ JsonMemberHandler::Take TConfigReader::Member(std::string_view AName) {
     for (size_t key = 0; key < std::size(kDocumentKeys); ++key) {
         if (AName != kDocumentKeys[key])
             continue;
-        if (staged.Seen[key])
-            break; // only the first member of a name is read
+        if (staged.Seen[key]) { // only the first member of a name is read
+            AddDuplicateKey(std::string(AName));
+            return Take::Skip;
+        }
         staged.Seen[key] = true;
         if (key == kListeners || key == kSinks) {
             staged.Current = key == kListeners ? CurrentList::Listeners : CurrentList::Sinks;
@@ -96,7 +115,8 @@ JsonMemberHandler::Take TConfigReader::Member(std::string_view AName) {
     return Take::Skip;
 }
 
-void TConfigReader::Value(std::unique_ptr<JsonValue> AValue, size_t) {
+void TConfigReader::Value(std::unique_ptr<JsonValue> AValue, size_t ALine) {
+    FStaged->SettingLines.emplace_back(FStaged->SettingName, ALine);
     FStaged->Settings.Add(std::move(FStaged->SettingName), std::move(AValue));
 }
 
@@ -117,11 +137,15 @@ bool TConfigReader::Element(std::unique_ptr<JsonValue> AElement, size_t ALine) {
         if (listeners) {
             auto record = std::make_unique<TListenerConfig>();
             record->FromJSONObject(*AElement);
+            record->SetReadChanges(
+                FindReadChanges(*AElement->AsObject(), *record->ToJSONObject(), ALine));
             AddUnknownKeys(*AElement, list, index, TListenerConfig::KnownKeys());
             staged.Listeners.push_back(std::move(record));
             staged.ListenerLines.push_back(ALine);
         } else {
             std::unique_ptr<TBaseSinkConfig> record = TBaseSinkConfig::CreateFromJSONObject(*AElement);
+            record->SetReadChanges(
+                FindReadChanges(*AElement->AsObject(), *record->ToJSONObject(), ALine));
             AddUnknownKeys(*AElement, list, index, record->KnownKeys());
             staged.Sinks.push_back(std::move(record));
             staged.SinkLines.push_back(ALine);
@@ -154,6 +178,13 @@ void TConfigReader::AddUnknownKey(std::string APath) {
     ++staged.UnknownKeyCount;
 }
 
+void TConfigReader::AddDuplicateKey(std::string APath) {
+    Staged& staged = *FStaged;
+    if (staged.DuplicateKeys.size() < TConfigLoadReport::kMaxUnknownKeys)
+        staged.DuplicateKeys.push_back(std::move(APath));
+    ++staged.DuplicateKeyCount;
+}
+
 void TConfigReader::AddUnknownKeys(const JsonValue& AElement, std::string_view AList,
                                    size_t AIndex, const std::vector<std::string_view>& AKnown) {
     uint32_t seen = 0; // bit i: AKnown[i] was met
@@ -165,6 +196,10 @@ void TConfigReader::AddUnknownKeys(const JsonValue& AElement, std::string_view A
             seen |= 1u << key;
             continue;
         }
-        AddUnknownKey(ElementName(AList, AIndex) + "." + member.Name);
+        std::string path = ElementName(AList, AIndex) + "." + member.Name;
+        if (key < AKnown.size())
+            AddDuplicateKey(std::move(path));
+        else
+            AddUnknownKey(std::move(path));
     }
 }

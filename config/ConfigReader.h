@@ -56,13 +56,20 @@ private:
         size_t NotObjectLine = 0;
         std::vector<std::string> UnknownKeys;
         size_t UnknownKeyCount = 0;
+        std::vector<std::string> DuplicateKeys;
+        size_t DuplicateKeyCount = 0;
+        std::vector<std::pair<std::string, size_t>> SettingLines; // of each setting read
     };
 
     TConfigReader() : FStaged(std::make_unique<Staged>()) {}
 
     void Apply(TSyslogServerConfig& ADocument);
+    // The settings' values that reading changed, each with the line it was read on.
+    static TReadChanges SettingChanges(const Staged& AStaged, const JsonObject& AWritten);
     void AddUnknownKey(std::string APath);
-    // Each member of AElement whose name is not among AKnown, or repeats one, is not read.
+    void AddDuplicateKey(std::string APath);
+    // Each member of AElement whose name is not among AKnown is not read, nor one that repeats
+    // a name; the first kind is unknown, the second a duplicate.
     void AddUnknownKeys(const JsonValue& AElement, std::string_view AList, size_t AIndex,
                         const std::vector<std::string_view>& AKnown);
 

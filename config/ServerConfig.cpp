@@ -1,5 +1,6 @@
 #include "config/ServerConfig.h"
 
+#include "config/ConfigPath.h"
 #include "config/ConfigReader.h"
 #include "config/ConfigWriter.h"
 #include "config/JsonFields.h"
@@ -31,24 +32,46 @@ TSyslogServerConfig::~TSyslogServerConfig() {
 }
 
 void TSyslogServerConfig::Load() {
+    const std::optional<TFileIdentity> read = LoadFrom(ConfigFile);
+    if (!read) {
+        RememberDiskIdentity(TFileIdentity{});
+        throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
+    }
+    RememberDiskIdentity(*read);
+}
+
+std::unique_ptr<TSyslogServerConfig> TSyslogServerConfig::NewVersionOfSameFile() const {
+    auto document = std::make_unique<TSyslogServerConfig>(ConfigFile);
+    document->FDiskIdentity = FDiskIdentity;
+    document->FDiskIdentityPath = FDiskIdentityPath;
+    return document;
+}
+
+TFileIdentity TSyslogServerConfig::LoadBackup() {
+    const std::string backup = BackupFilePath(ConfigFile);
+    const std::optional<TFileIdentity> read = LoadFrom(backup);
+    if (!read)
+        throw EFileError(Format("Backup File %s does not exist", {backup}), ENOENT);
+    return *read;
+}
+
+std::optional<TFileIdentity> TSyslogServerConfig::LoadFrom(const std::string& APath) {
     FLoadReport = TConfigLoadReport();
     try {
-        std::optional<TFileContents> file = ReadFileIfExists(ConfigFile);
-        if (!file) {
-            RememberDiskIdentity(TFileIdentity{});
-            throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
-        }
+        std::optional<TFileContents> file = ReadFileIfExists(APath);
+        if (!file)
+            return std::nullopt;
         std::string text = DecodeTextFile(std::move(file->Bytes));
         LoadText(text);
-        RememberDiskIdentity(file->Identity);
+        return file->Identity;
     } catch (const EJSONParseError& error) {
         throw EJSONParseError(Format("Config File %s: invalid JSON at line %u, column %u: %s",
-                                     {ConfigFile, error.Line(), error.Column(), error.Reason()}),
+                                     {APath, error.Line(), error.Column(), error.Reason()}),
                               error.Line(), error.Column(), error.Reason());
     } catch (const std::bad_alloc&) {
         throw EFileError(Format("Config File %s cannot be loaded: out of memory; close other "
                                 "programs and try again",
-                                {ConfigFile}));
+                                {APath}));
     }
 }
 
@@ -162,13 +185,27 @@ size_t TSyslogServerConfig::UnknownKeyCount() const noexcept {
     return FLoadReport.UnknownKeyCount;
 }
 
-std::unique_ptr<JsonObject> TSyslogServerConfig::SettingsToJSONObject() const {
+const std::vector<std::string>& TSyslogServerConfig::DuplicateKeys() const noexcept {
+    return FLoadReport.DuplicateKeys;
+}
+
+size_t TSyslogServerConfig::DuplicateKeyCount() const noexcept {
+    return FLoadReport.DuplicateKeyCount;
+}
+
+std::unique_ptr<JsonObject> TSyslogServerConfig::SettingsJSONObject(int32_t ALogLevel,
+                                                                    int32_t AQueueManagerThreads,
+                                                                    bool ASingleMsgQueue) {
     auto object = std::make_unique<JsonObject>();
     object->Reserve(5);
-    object->AddNumber("logLevel", FLogLevel);
-    object->AddNumber("queueManagerThreads", FQueueManagerThreads);
-    object->AddBoolean("singleMsgQueue", FSingleMsgQueue);
+    object->AddNumber("logLevel", ALogLevel);
+    object->AddNumber("queueManagerThreads", AQueueManagerThreads);
+    object->AddBoolean("singleMsgQueue", ASingleMsgQueue);
     return object;
+}
+
+std::unique_ptr<JsonObject> TSyslogServerConfig::SettingsToJSONObject() const {
+    return SettingsJSONObject(FLogLevel, FQueueManagerThreads, FSingleMsgQueue);
 }
 
 std::unique_ptr<JsonObject> TSyslogServerConfig::ToJSONObject() const {

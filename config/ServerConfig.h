@@ -6,6 +6,7 @@
 #include "config/ConfigLoadReport.h"
 #include "config/ConfigPlace.h"
 #include "config/OwningList.h"
+#include "config/ReadChanges.h"
 #include "platform/FileIO.h"
 
 #include <cstddef>
@@ -57,11 +58,17 @@ public:
     // A new listener read from one element of the file's "listeners"; raises as FromJSONObject.
     static std::unique_ptr<TListenerConfig> CreateFromJSONObject(const JsonValue& AValue);
 
+    // The values the file's reading rules changed when this record was read (set by the file
+    // reader); copies keep them.
+    const TReadChanges& ReadChanges() const noexcept { return FReadChanges; }
+    void SetReadChanges(TReadChanges AChanges) noexcept { FReadChanges = std::move(AChanges); }
+
 private:
     std::string FNIC = DefaultNIC;
     uint16_t FUDPPort = DefaultUDPPort;
     uint16_t FTCPPort = DefaultTCPPort;
     uint16_t FTLSPort = DefaultTLSPort;
+    TReadChanges FReadChanges;
 };
 
 // Abstract base of the sink records. Everything that depends on a sink's kind is a virtual
@@ -95,11 +102,19 @@ public:
     // Raises "No Sink Type" without the key and "Invalid Sink Type <tag>" for an unknown tag.
     static std::unique_ptr<TBaseSinkConfig> CreateFromJSONObject(const JsonValue& AValue);
 
+    // The values the file's reading rules changed when this record was read (set by the file
+    // reader); copies keep them.
+    const TReadChanges& ReadChanges() const noexcept { return FReadChanges; }
+    void SetReadChanges(TReadChanges AChanges) noexcept { FReadChanges = std::move(AChanges); }
+
 protected:
     TBaseSinkConfig() = default;
     TBaseSinkConfig(const TBaseSinkConfig&) = default;
 
     std::string FName;
+
+private:
+    TReadChanges FReadChanges;
 };
 
 // Log files in a folder, with a size limit and a retention period (sink type "fs").
@@ -223,6 +238,15 @@ public:
     // Reads ConfigFile and remembers which version of it was read; a missing file raises
     // EFileError "Config File <path> does not exist" and is remembered as no file.
     void Load();
+    // A new document that stands for the same file as this one: its Save compares the file on
+    // disk with the version this one read or wrote. It holds the defaults until it loads.
+    std::unique_ptr<TSyslogServerConfig> NewVersionOfSameFile() const;
+    // Reads the backup that Save keeps (BackupFilePath(ConfigFile)) by Load's rules, through
+    // the same checks (the link rule, regular files only, the size limit), as changes to the
+    // version of ConfigFile the document stands for, which it keeps: a Save then makes the
+    // backup current, and the file it replaces becomes the new backup. Returns the identity of
+    // the backup read; a missing backup raises EFileError "Backup File <path> does not exist".
+    TFileIdentity LoadBackup();
     // Writes ConfigFile, keeping the file it replaces as "<ConfigFile>.bak" beside it. When the
     // file on disk is no longer what the last Load read or the last Save wrote (see
     // ChangedOnDisk), raises EFileChangedError and writes nothing. Afterwards the file written
@@ -261,6 +285,16 @@ public:
     // UnknownKeyCount() counts all of them. Reset by every Load.
     const std::vector<std::string>& UnknownKeys() const noexcept;
     size_t UnknownKeyCount() const noexcept;
+    // Keys that a record or the document names more than once, as paths like UnknownKeys; only
+    // the first of each name is read. Reset by every Load.
+    const std::vector<std::string>& DuplicateKeys() const noexcept;
+    size_t DuplicateKeyCount() const noexcept;
+    // The settings' values that the file's reading rules changed on the last Load.
+    const TReadChanges& ReadChanges() const noexcept { return FReadChanges; }
+    // The three settings as Save writes them, the first members of ToJSONObject.
+    static std::unique_ptr<JsonObject> SettingsJSONObject(int32_t ALogLevel,
+                                                          int32_t AQueueManagerThreads,
+                                                          bool ASingleMsgQueue);
 
 private:
     friend class TConfigReader;
@@ -270,6 +304,9 @@ private:
     void ReadSettings(const JsonObject& AObject);
     // The three settings as the first members of ToJSONObject.
     std::unique_ptr<JsonObject> SettingsToJSONObject() const;
+    // Reads the file APath by Load's rules, with errors that name it; nothing when there is no
+    // file, with the document unchanged. The version read is not remembered.
+    std::optional<TFileIdentity> LoadFrom(const std::string& APath);
     // Reads the decoded text (which it may change) and applies it; fills FLoadReport.
     void LoadText(std::string& AText);
     // Writes ConfigFile; AExpected: the version it must still be, nothing to compare none.
@@ -284,6 +321,7 @@ private:
     std::unique_ptr<TSinkConfigList> FSinks = std::make_unique<TSinkConfigList>();
     std::unique_ptr<TListenerConfigList> FListeners = std::make_unique<TListenerConfigList>();
     TConfigLoadReport FLoadReport;
+    TReadChanges FReadChanges;
     // The version of ConfigFile last read or written; nothing while none is known. Not part of
     // the document's value: Save, which does not change the document, updates it.
     mutable std::optional<TFileIdentity> FDiskIdentity;

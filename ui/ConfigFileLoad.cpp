@@ -1,5 +1,6 @@
 #include "ui/ConfigFileLoad.h"
 
+#include "config/ConfigPath.h"
 #include "config/LoadErrorMessage.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
@@ -7,14 +8,30 @@
 #include <exception>
 #include <string>
 
-void LoadConfigFile(TSyslogServerConfig& ADocument) {
+namespace {
+
+// Runs ALoad on ADocument; an error that does not name APath is raised again with the path and
+// the place in the file.
+template <typename TLoad>
+auto LoadNamingPlace(TSyslogServerConfig& ADocument, const std::string& APath, TLoad ALoad) {
     try {
-        ADocument.Load();
+        return ALoad();
     } catch (const Exception& error) {
         const std::string message =
-            LoadErrorMessage(ConfigFile, ADocument.LoadErrorPlace(), error.what());
+            LoadErrorMessage(APath, ADocument.LoadErrorPlace(), error.what());
         if (message == error.what())
             throw;
         std::throw_with_nested(Exception(message));
     }
+}
+
+} // namespace
+
+void LoadConfigFile(TSyslogServerConfig& ADocument) {
+    LoadNamingPlace(ADocument, ConfigFile, [&] { ADocument.Load(); });
+}
+
+TFileIdentity LoadBackupFile(TSyslogServerConfig& ADocument) {
+    return LoadNamingPlace(ADocument, BackupFilePath(ConfigFile),
+                           [&] { return ADocument.LoadBackup(); });
 }

@@ -38,19 +38,64 @@ QString ReplaceChangedFileQuestion(const std::string& APath, TDiskChange AChange
                        {APath}));
 }
 
-QString DropUnknownKeysQuestion(const std::vector<std::string>& AKeys, size_t ACount) {
-    const size_t named = std::min({AKeys.size(), ACount, CNamedKeys});
+namespace {
+
+// The first names, and how many more there are.
+std::string Names(const std::vector<std::string>& ANames, size_t ACount) {
+    const size_t named = std::min({ANames.size(), ACount, CNamedKeys});
     std::string names;
     for (size_t i = 0; i < named; ++i) {
         if (i > 0)
             names += ", ";
-        names += AKeys[i];
+        names += ANames[i];
     }
     if (ACount > named)
         names += Format(" and %u more", {ACount - named});
-    return Text(Format("The file holds settings this editor does not know: %s. Saving removes "
-                       "them. Save anyway?",
-                       {names}));
+    return names;
+}
+
+} // namespace
+
+QString DropUnknownKeysQuestion(const TSaveLosses& ALosses) {
+    std::string text;
+    if (ALosses.UnknownKeyCount > 0)
+        text += Format("The file holds settings this editor does not know: %s. Saving removes "
+                       "them. ",
+                       {Names(ALosses.UnknownKeys, ALosses.UnknownKeyCount)});
+    if (ALosses.DuplicateKeyCount > 0)
+        text += Format("The file names settings more than once: %s. Saving keeps only the first "
+                       "of each, the one the editor shows. ",
+                       {Names(ALosses.DuplicateKeys, ALosses.DuplicateKeyCount)});
+    if (!ALosses.ChangedValues.empty())
+        text += Format("Saving writes values as the editor read them: %s. ",
+                       {Names(ALosses.ChangedValues, ALosses.ChangedValues.size())});
+    return Text(text + "Save anyway?");
+}
+
+QString WindowTime(const QDateTime& AMoment) {
+    const QDateTime local = AMoment.toLocalTime();
+    const QString time = local.toString(QStringLiteral("HH:mm:ss"));
+    if (local.date() == QDate::currentDate())
+        return time;
+    return local.toString(QStringLiteral("yyyy-MM-dd ")) + time;
+}
+
+QString ShowPreviousVersionQuestion(const std::string& APath, const QString& ASavedAt,
+                                    bool AUnsavedChanges) {
+    return Text(Format("Show the previous version, saved at %s (%s), in the window? The file "
+                       "stays as it is until you save.%s",
+                       {ASavedAt.toStdString(), APath,
+                        std::string(AUnsavedChanges ? " Your unsaved changes are discarded." : "")}));
+}
+
+TNoticeText PreviousVersionNotice(const std::string& APath, const QString& ASavedAt) {
+    return {Text(Format("Showing the previous version saved at %s; Save makes it current",
+                        {ASavedAt.toStdString()})),
+            Text(Format("%s, the version the last Save replaced, is shown as unsaved changes. "
+                        "Save makes it current and keeps the file it replaces as the new backup, "
+                        "so that this can be undone the same way; Exit without saving leaves the "
+                        "file as it is.",
+                        {APath}))};
 }
 
 TNoticeText ReloadedNotice(const std::string& APath, const QString& ATime) {

@@ -1,11 +1,12 @@
 #include "ui/FindingsPresentation.h"
 
+#include "ui/kit/PlainText.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QStringList>
 #include <QStyle>
-#include <QTextDocument>
 #include <algorithm>
 #include <iterator>
 
@@ -26,13 +27,6 @@ bool HasWarning(const TConfigFindings& AFindings) {
     return std::any_of(AFindings.begin(), AFindings.end(), [](const TConfigFinding& AFinding) {
         return AFinding.Severity == TFindingSeverity::Warning;
     });
-}
-
-// A tooltip that shows AText as it is. Qt takes a tooltip for markup when its first line looks
-// like a tag, and a finding quotes what the user typed (an address, a folder), so such a text is
-// handed over as the markup of itself.
-QString PlainToolTip(const QString& AText) {
-    return Qt::mightBeRichText(AText) ? Qt::convertFromPlainText(AText) : AText;
 }
 
 } // namespace

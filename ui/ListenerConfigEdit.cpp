@@ -96,13 +96,21 @@ void TfmListenerConfigEdit::ConfigToControls() {
     ui->neUDPPort->SetValue(FListener->UDPPort());
     ui->neTCPPort->SetValue(FListener->TCPPort());
     ui->neTLSPort->SetValue(FListener->TLSPort());
+    FShownPorts = {ui->neUDPPort->text(), ui->neTCPPort->text(), ui->neTLSPort->text()};
 }
 
 void TfmListenerConfigEdit::ControlsToConfig() {
     FListener->SetNIC(Trim(ui->ebIPAddress->text().toStdString()));
-    FListener->SetUDPPort(PortOf(*ui->neUDPPort));
-    FListener->SetTCPPort(PortOf(*ui->neTCPPort));
-    FListener->SetTLSPort(PortOf(*ui->neTLSPort));
+    // A port of 0 read from the file (no such protocol) is below the edits' range; bringing it
+    // into the range would turn it into 1 although the user never touched it.
+    const auto port = [this](TNumericEdit& AEdit, size_t AShown, uint16_t ARead) {
+        return !FShownPorts[AShown].isEmpty() && AEdit.text() == FShownPorts[AShown]
+                   ? ARead
+                   : PortOf(AEdit);
+    };
+    FListener->SetUDPPort(port(*ui->neUDPPort, 0, FListener->UDPPort()));
+    FListener->SetTCPPort(port(*ui->neTCPPort, 1, FListener->TCPPort()));
+    FListener->SetTLSPort(port(*ui->neTLSPort, 2, FListener->TLSPort()));
 }
 
 bool TfmListenerConfigEdit::ValidateInput() {

@@ -9,6 +9,8 @@
 #include "config/ServerConfig.h"
 #include "ui/BaseModalForm.h"
 
+#include <QString>
+#include <array>
 #include <memory>
 
 namespace Ui {
@@ -46,6 +48,9 @@ private:
     const std::unique_ptr<Ui::TfmListenerConfigEdit> ui;
     const std::unique_ptr<TListenerConfig> FListener;
     const TMachineState FMachine;
+    // The texts ConfigToControls put in the port edits (UDP, TCP, TLS); empty for a new record.
+    // A port the user did not touch keeps the record's value, also one outside the edit's range.
+    std::array<QString, 3> FShownPorts;
     TListenerConfigList FList;
     int32_t FIndex = -1;
 };

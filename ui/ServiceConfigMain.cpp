@@ -9,10 +9,12 @@
 #include "ui/ApplicationIcon.h"
 #include "ui/ConfigFileLoad.h"
 #include "ui/ConfigFileWatcher.h"
+#include "ui/FindingsPresentation.h"
 #include "ui/GridDataSources.h"
 #include "ui/MainWindowIcons.h"
 #include "ui/kit/ErrorHandling.h"
 #include "ui/kit/MessageBox.h"
+#include "ui/kit/PlainText.h"
 #include "ui/kit/WheelGuard.h"
 #include "ui/kit/WindowFont.h"
 #include "ui_ServiceConfigMain.h"
@@ -58,6 +60,8 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
             EventHandler(this, &TfmConfigMain::btnSaveClick));
     connect(ui->btnExit, &QPushButton::clicked, this,
             EventHandler(this, &TfmConfigMain::btnExitClick));
+    connect(ui->btnPreviousVersion, &QPushButton::clicked, this,
+            EventHandler(this, &TfmConfigMain::btnPreviousVersionClick));
     connect(ui->cbLogLevel, &QComboBox::activated, this,
             EventHandler(this, &TfmConfigMain::cbLogLevelChange));
     connect(ui->neQueueManagerThreads, &QLineEdit::textChanged, this,
@@ -70,6 +74,7 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     LoadGrids();
     ui->pcConfig->setCurrentIndex(0);
     UpdateSaveAccessNotice();
+    UpdatePreviousVersionButton();
     // Last: filling the controls above ran their change handlers.
     FDirty = false;
 }
@@ -97,7 +102,8 @@ void TfmConfigMain::ApplyLook() {
 
 void TfmConfigMain::ShowNotice(const QString& AText, const QString& AToolTip) {
     ui->lbNotice->setText(AText);
-    ui->lbNotice->setToolTip(AToolTip);
+    // The tooltip may quote the file (a load error): shown as written, never as markup.
+    ui->lbNotice->setToolTip(PlainToolTip(AToolTip));
     ui->lbNotice->setVisible(!AText.isEmpty());
 }
 
@@ -145,10 +151,24 @@ void TfmConfigMain::showEvent(QShowEvent* AEvent) {
 
 void TfmConfigMain::ServerConfigToControls() {
     const int32_t logLevel = SyslogServerConfig->LogLevel();
-    ui->cbLogLevel->setCurrentIndex(logLevel >= 0 && logLevel < CLogLevelCount ? logLevel : -1);
+    const bool listed = logLevel >= 0 && logLevel < CLogLevelCount;
+    // A level outside the list (a hand-edited file) is kept as read; the list says which.
+    ui->cbLogLevel->setPlaceholderText(listed ? QString() : QString::number(logLevel));
+    ui->cbLogLevel->setCurrentIndex(listed ? logLevel : -1);
     ui->neQueueManagerThreads->SetValue(SyslogServerConfig->QueueManagerThreads());
     ui->rgMsgQueue->SetItemIndex(SyslogServerConfig->SingleMsgQueue() ? CSingleMsgQueueItem
                                                                       : COnePerListenerItem);
+    ShowSettingsFindings();
+}
+
+void TfmConfigMain::ShowSettingsFindings(int AQueueItem) {
+    const int level = ui->cbLogLevel->currentIndex();
+    const int queueItem = AQueueItem >= 0 ? AQueueItem : ui->rgMsgQueue->ItemIndex();
+    ShowFindingsLine(*ui->lbSettingsFindings,
+                     CheckSettingValues(*SyslogServerConfig,
+                                        level >= 0 ? level : SyslogServerConfig->LogLevel(),
+                                        ui->neQueueManagerThreads->Value(),
+                                        queueItem != COnePerListenerItem));
 }
 
 void TfmConfigMain::SaveConfig(const std::optional<TFileIdentity>& AReplacing) {
@@ -174,6 +194,7 @@ void TfmConfigMain::SaveConfig(const std::optional<TFileIdentity>& AReplacing) {
 void TfmConfigMain::NoteSaved() {
     FFileOnDisk = true;
     FUnknownKeysAccepted = true;
+    UpdatePreviousVersionButton();
     // What the notices said about the file on disk is history once the window's version is there.
     const bool hadFileNotice = !FFileNotice.Empty();
     FFileNotice = {};
@@ -216,11 +237,13 @@ void TfmConfigMain::btnExitClick() {
 
 void TfmConfigMain::cbLogLevelChange() {
     FDirty = true;
+    ShowSettingsFindings();
 }
 
 void TfmConfigMain::neQueueManagerThreadsChange() {
     FDirty = true;
     ShowThreadsWarning();
+    ShowSettingsFindings();
 }
 
 void TfmConfigMain::ShowThreadsWarning() {
@@ -230,11 +253,12 @@ void TfmConfigMain::ShowThreadsWarning() {
         CheckDocumentSettings(ui->neQueueManagerThreads->Value(), CAnyCount, CAnyCount);
     ui->lbThreadsWarning->setVisible(!findings.empty());
     ui->lbThreadsWarning->setToolTip(
-        findings.empty() ? QString() : QString::fromStdString(findings.front().Text));
+        findings.empty() ? QString() : PlainToolTip(QString::fromStdString(findings.front().Text)));
 }
 
-void TfmConfigMain::rgMsgQueueChanging(int /*ANewIndex*/, bool& /*AAllowChange*/) {
+void TfmConfigMain::rgMsgQueueChanging(int ANewIndex, bool& /*AAllowChange*/) {
     FDirty = true;
+    ShowSettingsFindings(ANewIndex);
 }
 
 void TfmConfigMain::LoadGrids() {

@@ -48,6 +48,10 @@ protected:
 private:
     void btnSaveClick();
     void btnExitClick();
+    // Brings back the backup Save kept as unsaved changes (ServiceConfigMainBackup.cpp).
+    void btnPreviousVersionClick();
+    // Previous Version is enabled while there is a backup to bring back.
+    void UpdatePreviousVersionButton();
     void cbLogLevelChange();
     void neQueueManagerThreadsChange();
     void rgMsgQueueChanging(int ANewIndex, bool& AAllowChange);
@@ -62,6 +66,10 @@ private:
     void ServerConfigToControls();
     // The warning beside the threads edit, shown while the count it holds is below 1.
     void ShowThreadsWarning();
+    // The line below the settings: a log level outside the list, and the values the file's
+    // rules changed when it was read that the controls still hold. AQueueItem: the radio item
+    // about to be selected, else the one selected.
+    void ShowSettingsFindings(int AQueueItem = -1);
     // The notice that changes cannot be saved, shown while the user may not write the file or
     // its folder.
     void UpdateSaveAccessNotice();

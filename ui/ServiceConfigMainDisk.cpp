@@ -2,17 +2,21 @@
 // program's change or drops settings the editor does not know, and the reload of a file changed
 // while the window holds nothing unsaved.
 
+#include "config/ConfigFindings.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/JsonValue.h"
 #include "ui/ConfigFileLoad.h"
 #include "ui/ConfigFileWatcher.h"
 #include "ui/DiskChangeTexts.h"
+#include "ui/GridDataSources.h"
 #include "ui/ServiceConfigMain.h"
 #include "ui/kit/MessageBox.h"
+#include "ui_ServiceConfigMain.h"
 
 #include <QApplication>
-#include <QTime>
+#include <QDateTime>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -20,7 +24,7 @@
 namespace {
 
 QString TimeNow() {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    return WindowTime(QDateTime::currentDateTime());
 }
 
 } // namespace
@@ -69,13 +73,25 @@ std::optional<TFileIdentity> TfmConfigMain::AskReplaceChangedFile() {
 }
 
 bool TfmConfigMain::AskDropUnknownKeys() {
-    const TSyslogServerConfig& document = *SyslogServerConfig;
-    if (FUnknownKeysAccepted || document.UnknownKeyCount() == 0)
+    if (FUnknownKeysAccepted)
         return true;
-    FUnknownKeysAccepted =
-        MessageDlg(this,
-                   DropUnknownKeysQuestion(document.UnknownKeys(), document.UnknownKeyCount()),
-                   TMsgDlgType::Information, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
+    const TSyslogServerConfig& document = *SyslogServerConfig;
+    TSaveLosses losses{document.UnknownKeys(), document.UnknownKeyCount(),
+                       document.DuplicateKeys(), document.DuplicateKeyCount(), {}};
+    // The values as the window holds them: one the user changed since is theirs.
+    const int level = ui->cbLogLevel->currentIndex();
+    ui->neQueueManagerThreads->NormalizeText();
+    losses.ChangedValues = ValuesSaveChanges(
+        document,
+        *TSyslogServerConfig::SettingsJSONObject(level >= 0 ? level : document.LogLevel(),
+                                                 ui->neQueueManagerThreads->Value(),
+                                                 ui->rgMsgQueue->ItemIndex() != 1), // 1: One Per Listener
+        FListenerSource->List(), FSinkSource->List());
+    if (losses.Empty())
+        return true;
+    FUnknownKeysAccepted = MessageDlg(this, DropUnknownKeysQuestion(losses),
+                                      TMsgDlgType::Information,
+                                      {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) == TMsgDlgBtn::Yes;
     return FUnknownKeysAccepted;
 }
 
@@ -85,6 +101,8 @@ void TfmConfigMain::ShowFileNotice(const TNoticeText& ANotice) {
 }
 
 void TfmConfigMain::ConfigFileChangedOnDisk() {
+    // The folder changed: a backup may have come or gone.
+    UpdatePreviousVersionButton();
     // An editor dialog or a question is open over the window: the lists it works on, or the
     // answer it waits for, must not change under it.
     if (QApplication::activeModalWidget() != nullptr) {

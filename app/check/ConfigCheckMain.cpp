@@ -164,6 +164,8 @@ std::string PlaceText(const TSyslogServerConfig& AConfig, const TConfigFinding& 
 }
 
 size_t LineOf(const TSyslogServerConfig& AConfig, const TConfigFinding& AFinding) {
+    if (AFinding.Line != 0)
+        return AFinding.Line;
     switch (AFinding.Subject) {
     case TFindingSubject::Listener:
         return AConfig.ListenerLine(AFinding.Index);

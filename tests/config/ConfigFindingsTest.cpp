@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <system_error>
@@ -348,6 +349,102 @@ TEST(ConfigFindingsTest, TheWholeDocumentInOrder) {
     EXPECT_THAT(Brief(CheckConfig(config, Machine())),
                 ElementsAre("-1 queueManagerThreads W", "1 nic W", "0 directory W"));
     EXPECT_EQ(CheckConfig(config, Machine())[2].Subject, TFindingSubject::Sink);
+}
+
+// Values the file's rules read as others are warnings on their record, or on the document, with
+// the line they were read from; values read as written are not.
+TEST(ConfigFindingsTest, ValuesReadAsOthersAreReportedWithTheirLine) {
+    struct Case {
+        const char* Key;
+        bool InListener; // else a setting
+        const char* FileText;
+        const char* ReadText; // nullptr: read as written
+    };
+    const Case cases[] = {
+        {"udpPort", true, "65536", "0"},
+        {"udpPort", true, "-1", "65535"},
+        {"tcpPort", true, "70000", "4464"},
+        {"udpPort", true, "1E+2", "514"},
+        {"udpPort", true, "514.0", "514"},
+        {"udpPort", true, "\"514\"", "514"},
+        {"udpPort", true, "514", nullptr},
+        {"nic", true, "\"\\u0031.2.3.4\"", nullptr},
+        {"logLevel", false, "2147483648", "4"},
+        {"logLevel", false, "\"2\"", "2"},
+        {"logLevel", false, "5", nullptr},
+        {"queueManagerThreads", false, "1.5", "1"},
+        {"singleMsgQueue", false, "\"no\"", "true"},
+        {"singleMsgQueue", false, "false", nullptr},
+    };
+    const TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.File("svcConfig.json");
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            if (c.InListener)
+                file << "{\"listeners\": [\n  {\"nic\": \"10.0.0.9\",\n   \"" << c.Key
+                     << "\": " << c.FileText << "}],\n \"sinks\": []}";
+            else
+                file << "{\"listeners\": [],\n \"sinks\": [],\n \"" << c.Key
+                     << "\": " << c.FileText << "}";
+        }
+        TSyslogServerConfig config(path);
+        config.Load();
+        TConfigFindings changed;
+        for (const TConfigFinding& finding : CheckConfig(config, Machine()))
+            if (finding.Text.find(" in the file, read as ") != std::string::npos)
+                changed.push_back(finding);
+        SCOPED_TRACE(std::string(c.Key) + " " + c.FileText);
+        if (c.ReadText == nullptr) {
+            EXPECT_THAT(changed, IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0].Subject,
+                  c.InListener ? TFindingSubject::Listener : TFindingSubject::Document);
+        EXPECT_EQ(changed[0].Field, c.Key);
+        EXPECT_EQ(changed[0].Severity, TFindingSeverity::Warning);
+        EXPECT_EQ(changed[0].Text, std::string(c.Key) + " is " + c.FileText +
+                                       " in the file, read as " + c.ReadText + ": Save writes " +
+                                       c.ReadText);
+        EXPECT_EQ(changed[0].Line, c.InListener ? 2u : 3u);
+    }
+}
+
+// A value the user changed since is the user's: no longer reported.
+TEST(ConfigFindingsTest, ValueReadAsAnotherIsNotReportedOnceChanged) {
+    const TempDir dir;
+    const std::string path = dir.File("svcConfig.json");
+    std::ofstream(path) << R"({"logLevel": 99999999999, "listeners": [{"nic": "10.0.0.9", "udpPort": 65536}]})";
+    TSyslogServerConfig config(path);
+    config.Load();
+    EXPECT_EQ(CheckSettingValues(config, 4, 1, false).size(), 1u);
+    EXPECT_THAT(CheckSettingValues(config, 3, 1, false), IsEmpty());
+    TListenerConfigList copies(config.Listeners());
+    const auto udpFindings = [&copies] {
+        TConfigFindings found;
+        for (const TConfigFinding& finding : CheckListeners(copies, Machine()))
+            if (finding.Field == "udpPort")
+                found.push_back(finding);
+        return found;
+    };
+    EXPECT_EQ(udpFindings().size(), 1u);
+    copies.ListenerConfig(0).SetUDPPort(1514);
+    EXPECT_THAT(udpFindings(), IsEmpty());
+}
+
+// A level outside None to Debug is kept and named.
+TEST(ConfigFindingsTest, LogLevelOutsideTheListIsAWarning) {
+    const TempDir dir;
+    TSyslogServerConfig config(dir.File("svcConfig.json"));
+    for (const int32_t level : {0, 5})
+        EXPECT_THAT(CheckSettingValues(config, level, 1, false), IsEmpty()) << level;
+    for (const int32_t level : {-1, 6, 9}) {
+        const TConfigFindings findings = CheckSettingValues(config, level, 1, false);
+        ASSERT_EQ(findings.size(), 1u) << level;
+        EXPECT_EQ(findings[0].Field, "logLevel");
+        EXPECT_THAT(findings[0].Text, HasSubstr("log level " + std::to_string(level) + " is none"));
+    }
 }
 
 } // namespace

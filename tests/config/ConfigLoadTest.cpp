@@ -251,14 +251,18 @@ TEST(ConfigLoad, UnknownKeysAreListedAsPathsInFileOrder) {
                   {"directory": "d", "sinkType": "es", "port": 2}],
         "listeners": [], "last": true})");
     EXPECT_EQ(document.UnknownKeys(),
-              (std::vector<std::string>{"bindTimeout", "logLevel", "listeners[1].extra",
-                                        "listeners[1].nic", "listeners[2].bindTimeout",
-                                        "sinks[0].extra", "sinks[0].port", "sinks[1].directory",
-                                        "listeners", "last"}));
-    EXPECT_EQ(document.UnknownKeyCount(), 10u);
+              (std::vector<std::string>{"bindTimeout", "listeners[1].extra",
+                                        "listeners[2].bindTimeout", "sinks[0].extra",
+                                        "sinks[0].port", "sinks[1].directory", "last"}));
+    EXPECT_EQ(document.UnknownKeyCount(), 7u);
+    // A name given twice is no unknown key: only its first member is read.
+    EXPECT_EQ(document.DuplicateKeys(),
+              (std::vector<std::string>{"logLevel", "listeners[1].nic", "listeners"}));
+    EXPECT_EQ(document.DuplicateKeyCount(), 3u);
     LoadText(document, "{\"logLevel\": 1}");
     EXPECT_TRUE(document.UnknownKeys().empty());
     EXPECT_EQ(document.UnknownKeyCount(), 0u);
+    EXPECT_EQ(document.DuplicateKeyCount(), 0u);
 }
 
 TEST(ConfigLoad, AtMostFiftyUnknownKeysAreKeptButAllAreCounted) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/stat.h>
@@ -122,6 +123,9 @@ private slots:
     void unknownKeysAreDroppedOnlyAfterAYes_data();
     void unknownKeysAreDroppedOnlyAfterAYes();
     void reloadNoticeSharesTheStripWithTheAccessNotice();
+    void firstSaveNamesWhatItChanges_data();
+    void firstSaveNamesWhatItChanges();
+    void valuesReadAsOthersAreShown();
 };
 
 void DiskChangesTest::saveAsksAfterAnOutsideChange_data() {
@@ -466,6 +470,76 @@ void DiskChangesTest::reloadNoticeSharesTheStripWithTheAccessNotice() {
     QVERIFY(Notice(window).startsWith(u"Changes cannot be saved: "_s));
     QVERIFY(window.Child<QLabel>(u"lbNotice"_s).toolTip().contains(u"Reloaded at "_s));
     QCOMPARE(::chmod(svc.constData(), 0755), 0);
+}
+
+void DiskChangesTest::firstSaveNamesWhatItChanges_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("question"); // empty: Save asks nothing
+    QTest::newRow("values read as others")
+        << QByteArray(R"({"logLevel": 2147483648, "queueManagerThreads": 2,
+            "listeners": [{"nic": "10.0.0.1", "udpPort": 65536, "tcpPort": 1E+2, "tlsPort": 0}]})")
+        << u"Saving writes values as the editor read them: logLevel 2147483648 to 4, "
+           u"listeners[0].udpPort 65536 to 0, listeners[0].tcpPort 1E+2 to 514. Save anyway?"_s;
+    QTest::newRow("a name given twice")
+        << QByteArray(R"({"logLevel": 2, "logLevel": 5, "listeners": []})")
+        << u"The file names settings more than once: logLevel. Saving keeps only the first of "
+           u"each, the one the editor shows. Save anyway?"_s;
+    QTest::newRow("unknown and twice")
+        << QByteArray(R"({"extra": 1, "listeners": [{"nic": "a", "nic": "b"}]})")
+        << u"The file holds settings this editor does not know: extra. Saving removes them. The "
+           u"file names settings more than once: listeners[0].nic. Saving keeps only the first of "
+           u"each, the one the editor shows. Save anyway?"_s;
+    QTest::newRow("every value as written") << CFirstVersion << QString();
+}
+
+void DiskChangesTest::firstSaveNamesWhatItChanges() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, question);
+    ConfigFolder folder;
+    folder.WriteConfig(file);
+    MessageBoxRecorder boxes(TMsgDlgBtn::No);
+    MainWindowDriver window(folder);
+    window.Click(u"btnSave"_s);
+    if (question.isEmpty()) {
+        QCOMPARE(boxes.Texts(), QStringList{u"Config saved to "_s + folder.ConfigPath()});
+        return;
+    }
+    QCOMPARE(boxes.Texts(), QStringList{question});
+    QCOMPARE(folder.ReadConfig(), file);
+}
+
+// Where the window shows the values the file's rules changed, and a level outside the list,
+// which the window keeps.
+void DiskChangesTest::valuesReadAsOthersAreShown() {
+    ConfigFolder folder;
+    folder.WriteConfig(R"({"logLevel": 9, "queueManagerThreads": 1.5,
+        "listeners": [{"nic": "10.0.0.1", "udpPort": 65536, "tcpPort": 601, "tlsPort": 0}]})");
+    MessageBoxRecorder boxes(TMsgDlgBtn::Yes);
+    MainWindowDriver window(folder);
+    const auto& levels = window.Child<QComboBox>(u"cbLogLevel"_s);
+    QCOMPARE(levels.currentIndex(), -1);
+    QCOMPARE(levels.placeholderText(), u"9"_s);
+    const auto& settings = window.Child<QLabel>(u"lbSettingsFindings"_s);
+    QVERIFY(settings.isVisible());
+    QVERIFY2(settings.toolTip().contains(
+                 u"queueManagerThreads is 1.5 in the file, read as 1: Save writes 1"_s) &&
+                 settings.toolTip().contains(u"The log level 9 is none of None to Debug"_s),
+             qPrintable(settings.toolTip()));
+    const QAbstractItemModel& grid = *window.Child<QTableView>(u"tvListeners"_s).model();
+    QVERIFY2(grid.data(grid.index(0, 0), Qt::ToolTipRole)
+                 .toString()
+                 .contains(u"udpPort is 65536 in the file, read as 0: Save writes 0"_s),
+             qPrintable(grid.data(grid.index(0, 0), Qt::ToolTipRole).toString()));
+
+    // A count typed over the one read is the user's: no longer a change of the file's rules.
+    window.TypeInto(u"neQueueManagerThreads"_s, u"3"_s);
+    QVERIFY(!settings.toolTip().contains(u"queueManagerThreads"_s));
+    window.Click(u"btnSave"_s);
+    QVERIFY2(boxes.Texts().first().contains(u"listeners[0].udpPort 65536 to 0"_s) &&
+                 !boxes.Texts().first().contains(u"queueManagerThreads"_s),
+             qPrintable(boxes.Texts().first()));
+    // The level outside the list is kept.
+    QVERIFY(folder.ReadConfig().contains("\"logLevel\": 9,"));
 }
 
 KORVEX_QTEST_MAIN(DiskChangesTest)

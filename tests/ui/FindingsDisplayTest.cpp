@@ -84,6 +84,8 @@ private slots:
     void listenerDialogShowsItsFindingsAsTheUserTypes();
     void fileSinkDialogShowsItsFindingsAsTheUserTypes();
     void typedMarkupIsShownAsText();
+    void fileTextIsShownAsWritten_data();
+    void fileTextIsShownAsWritten();
     void listenerDialogShowsClashesWithTheOtherListeners();
     void fileSinkDialogShowsAFolderAnotherSinkUses();
 
@@ -245,6 +247,50 @@ void FindingsDisplayTest::typedMarkupIsShownAsText() {
     QVERIFY2(ShownToolTip(sinkLine.toolTip())
                  .contains(QStringLiteral("\"<i>logs</i>\" is a relative path")),
              qPrintable(ShownToolTip(sinkLine.toolTip())));
+}
+
+enum class FileTextPlace { GridCell, GridToolTip, NotReloadedToolTip };
+
+void FindingsDisplayTest::fileTextIsShownAsWritten_data() {
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("grid cell") << int(FileTextPlace::GridCell) << QStringLiteral("<h1>x</h1>");
+    QTest::newRow("grid row's tooltip")
+        << int(FileTextPlace::GridToolTip)
+        << QStringLiteral("\"<h1>x</h1>\" is not an IPv4 or IPv6 address");
+    QTest::newRow("tooltip of the line on a file not reloaded")
+        << int(FileTextPlace::NotReloadedToolTip)
+        << QStringLiteral("Invalid Sink Type <h1>big</h1>");
+}
+
+// What the file holds is shown as written wherever the window shows it, also when it looks like
+// markup to Qt.
+void FindingsDisplayTest::fileTextIsShownAsWritten() {
+    QFETCH(int, place);
+    QFETCH(QString, shown);
+    ConfigFolder folder;
+    folder.WriteConfig(R"({"listeners": [{"nic": "<h1>x</h1>", "udpPort": 41514}]})");
+    MessageBoxRecorder boxes(TMsgDlgBtn::OK);
+    MainWindowDriver window(folder);
+    const QAbstractItemModel& model = *window.Child<QTableView>(QStringLiteral("tvListeners")).model();
+    QString text;
+    switch (static_cast<FileTextPlace>(place)) {
+    case FileTextPlace::GridCell:
+        text = window.GridRows(QStringLiteral("tvListeners")).value(0);
+        break;
+    case FileTextPlace::GridToolTip:
+        text = ShownToolTip(Cell(model, 0, 0, Qt::ToolTipRole).toString());
+        break;
+    case FileTextPlace::NotReloadedToolTip: {
+        folder.WriteConfig(R"({"sinks": [{"sinkType": "<h1>big</h1>"}]})");
+        const QLabel& notice = window.Child<QLabel>(QStringLiteral("lbNotice"));
+        QTRY_VERIFY(notice.isVisible());
+        QCOMPARE(notice.textFormat(), Qt::PlainText);
+        text = ShownToolTip(notice.toolTip());
+        break;
+    }
+    }
+    QVERIFY2(text.contains(shown), qPrintable(text));
 }
 
 // The line shows what the values being typed clash with in the rest of the list, for a record

@@ -58,6 +58,8 @@ private slots:
     void portsAreBroughtIntoRangeOnOk_data();
     void portsAreBroughtIntoRangeOnOk();
     void brokenStoreStillClosesWithOk();
+    void portReadFromTheFileIsKeptUnlessChanged_data();
+    void portReadFromTheFileIsKeptUnlessChanged();
 };
 
 void ListenerConfigEditTest::layoutAndCaptions_data() {
@@ -275,6 +277,44 @@ void ListenerConfigEditTest::brokenStoreStillClosesWithOk() {
     dialog.PressEnterIn(dialog.IPAddress());
     QCOMPARE(dialog.Form->result(), mrOk);
     QCOMPARE(dialog.Form->ListenerConfig().NIC(), std::string("10.0.0.5"));
+}
+
+void ListenerConfigEditTest::portReadFromTheFileIsKeptUnlessChanged_data() {
+    QTest::addColumn<QString>("typed"); // empty: the edit is not touched
+    QTest::addColumn<bool>("tabThrough");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("untouched") << QString() << false << 0;
+    QTest::newRow("focus passes through") << QString() << true << 0;
+    QTest::newRow("another number typed") << QStringLiteral("1514") << false << 1514;
+    QTest::newRow("a number below the range typed") << QStringLiteral("-3") << true << 1;
+}
+
+// A file's listener without a UDP port (0) is below the edit's range; OK keeps it while the user
+// leaves that edit alone.
+void ListenerConfigEditTest::portReadFromTheFileIsKeptUnlessChanged() {
+    QFETCH(QString, typed);
+    QFETCH(bool, tabThrough);
+    QFETCH(int, stored);
+    TListenerConfig record;
+    record.SetNIC("10.0.0.7");
+    record.SetUDPPort(0);
+    record.SetTCPPort(601);
+    record.SetTLSPort(6514);
+    ListenerDialog dialog(&record);
+    QVERIFY(dialog.Active);
+    QCOMPARE(dialog.UDPPort()->text(), QStringLiteral("0"));
+    if (!typed.isEmpty())
+        TypeOver(dialog.UDPPort(), typed);
+    if (tabThrough) {
+        dialog.UDPPort()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog.UDPPort(), Qt::Key_Tab);
+        QCOMPARE(dialog.UDPPort()->text(), QString::number(stored));
+    }
+    dialog.PressEnterIn(dialog.IPAddress());
+    QCOMPARE(dialog.Form->result(), mrOk);
+    QCOMPARE(int(dialog.Form->ListenerConfig().UDPPort()), stored);
+    QCOMPARE(dialog.UDPPort()->text(), QString::number(stored));
+    QCOMPARE(dialog.Form->ListenerConfig().TCPPort(), 601);
 }
 
 QTEST_MAIN(ListenerConfigEditTest)

@@ -61,6 +61,7 @@ void MainWindowLayoutTest::controlsSitWhereTheyBelong_data() {
     QTest::newRow("RzPanel1") << "RzPanel1" << QRect(0, 0, 787, 385);
     QTest::newRow("pcConfig") << "pcConfig" << QRect(0, 0, 787, 385);
     QTest::newRow("RzPanel2") << "RzPanel2" << QRect(0, 385, 787, 41);
+    QTest::newRow("btnPreviousVersion") << "btnPreviousVersion" << QRect(493, 8, 127, 25);
     QTest::newRow("RzPanel3") << "RzPanel3" << QRect(625, 0, 162, 41);
     QTest::newRow("btnSave") << "btnSave" << QRect(0, 8, 75, 25);
     QTest::newRow("btnExit") << "btnExit" << QRect(80, 8, 75, 25);
@@ -214,10 +215,12 @@ void MainWindowLayoutTest::tabVisitsTheServerSettingsInOrder() {
     QVERIFY(levels.hasFocus());
 
     const auto& queue = FWindow->Child<TRadioGroup>(QStringLiteral("rgMsgQueue"));
+    // Row by row, each from left to right: the top row (level, threads, message queue) before
+    // the fields below it.
     const QList<const QWidget*> expected{
-        &FWindow->Child<QWidget>(QStringLiteral("ckbServer")),
-        queue.ItemButton(queue.ItemIndex()),
         &FWindow->Child<QWidget>(QStringLiteral("neQueueManagerThreads")),
+        queue.ItemButton(queue.ItemIndex()),
+        &FWindow->Child<QWidget>(QStringLiteral("ckbServer")),
         &FWindow->Child<QWidget>(QStringLiteral("ebServer")),
         &FWindow->Child<QWidget>(QStringLiteral("ebUserName")),
         &FWindow->Child<QWidget>(QStringLiteral("ebPasswd")),

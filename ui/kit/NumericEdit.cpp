@@ -58,8 +58,10 @@ void TNumericEdit::NormalizeText() {
 void TNumericEdit::focusOutEvent(QFocusEvent* AEvent) {
     // Only when the focus moves on within the window: not while a popup menu or another
     // window (a message box over this one) has it for a while.
+    // A number the program put there and the user did not touch is shown as it is (a port of 0
+    // read from a file stays 0 when the focus only passes through).
     const Qt::FocusReason reason = AEvent->reason();
-    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+    if (isModified() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
         NormalizeText();
     QLineEdit::focusOutEvent(AEvent);
 }

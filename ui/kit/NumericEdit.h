@@ -32,8 +32,8 @@ public:
 
     // Shows the number the edit stands for: an empty text becomes its number, and with bounds
     // that apply the number is clamped into them. Runs when the focus moves to another control
-    // of the window; a dialog calls it before it takes the number when the focus did not leave
-    // (OK by Enter).
+    // of the window after the user changed the text; a dialog calls it before it takes the
+    // number when the focus did not leave (OK by Enter).
     void NormalizeText();
 
 protected:
