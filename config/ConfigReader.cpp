@@ -50,7 +50,7 @@ void ApplyList(const char* AName, const auto& ARead, List& AList,
 
 void TConfigReader::Load(TSyslogServerConfig& ADocument, std::string& AText) {
     ADocument.FLoadReport = TConfigLoadReport();
-    TConfigReader reader;
+    TConfigReader reader(ADocument.FNoteRewrittenValues);
     try {
         ReadJsonMembers(AText, reader);
     } catch (const EJSONParseError& error) {
@@ -68,12 +68,25 @@ void TConfigReader::Apply(TSyslogServerConfig& ADocument) {
         throw EInvalidCast();
     }
     ADocument.ReadSettings(staged.Settings);
+    if (FNoteRewrites) {
+        // The settings' notes come first, as the settings do in the file Save writes; the
+        // records' were noted while their elements went by.
+        std::vector<TConfigLoadReport::RewrittenValue> records =
+            std::move(staged.RewrittenValues);
+        staged.RewrittenValues.clear();
+        NoteRewrites(staged.Settings, *ADocument.SettingsToJSONObject(), {}, 0);
+        for (auto& record : records)
+            if (staged.RewrittenValues.size() < TConfigLoadReport::kMaxRewrittenValues)
+                staged.RewrittenValues.push_back(std::move(record));
+    }
     ApplyList("listeners", staged.ListenersRead, ADocument.Listeners(), staged.Listeners,
               staged.ListenerLines, report.ListenerLines, report.ErrorPlace);
     ApplyList("sinks", staged.SinksRead, ADocument.Sinks(), staged.Sinks, staged.SinkLines,
               report.SinkLines, report.ErrorPlace);
     report.UnknownKeys = std::move(staged.UnknownKeys);
     report.UnknownKeyCount = staged.UnknownKeyCount;
+    report.RewrittenValues = std::move(staged.RewrittenValues);
+    report.RewrittenValueCount = staged.RewrittenValueCount;
 }
 
 JsonMemberHandler::Take TConfigReader::Member(std::string_view AName) {
@@ -118,11 +131,15 @@ bool TConfigReader::Element(std::unique_ptr<JsonValue> AElement, size_t ALine) {
             auto record = std::make_unique<TListenerConfig>();
             record->FromJSONObject(*AElement);
             AddUnknownKeys(*AElement, list, index, TListenerConfig::KnownKeys());
+            if (FNoteRewrites)
+                NoteRewrites(*AElement->AsObject(), *record->ToJSONObject(), list, index);
             staged.Listeners.push_back(std::move(record));
             staged.ListenerLines.push_back(ALine);
         } else {
             std::unique_ptr<TBaseSinkConfig> record = TBaseSinkConfig::CreateFromJSONObject(*AElement);
             AddUnknownKeys(*AElement, list, index, record->KnownKeys());
+            if (FNoteRewrites)
+                NoteRewrites(*AElement->AsObject(), *record->ToJSONObject(), list, index);
             staged.Sinks.push_back(std::move(record));
             staged.SinkLines.push_back(ALine);
         }
@@ -166,5 +183,21 @@ void TConfigReader::AddUnknownKeys(const JsonValue& AElement, std::string_view A
             continue;
         }
         AddUnknownKey(ElementName(AList, AIndex) + "." + member.Name);
+    }
+}
+
+void TConfigReader::NoteRewrites(const JsonObject& ARead, const JsonObject& AWritten,
+                                 std::string_view AList, size_t AIndex) {
+    Staged& staged = *FStaged;
+    for (const JsonMember& written : AWritten.Members()) {
+        const JsonValue* read = ARead.Find(written.Name);
+        std::string savedText = written.Value->JsonText();
+        std::string fileText = read != nullptr ? read->JsonText() : std::string();
+        if (fileText == savedText)
+            continue;
+        if (staged.RewrittenValues.size() < TConfigLoadReport::kMaxRewrittenValues)
+            staged.RewrittenValues.push_back({std::string(AList), AIndex, written.Name,
+                                              std::move(fileText), std::move(savedText)});
+        ++staged.RewrittenValueCount;
     }
 }

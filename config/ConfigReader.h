@@ -56,15 +56,23 @@ private:
         size_t NotObjectLine = 0;
         std::vector<std::string> UnknownKeys;
         size_t UnknownKeyCount = 0;
+        std::vector<TConfigLoadReport::RewrittenValue> RewrittenValues;
+        size_t RewrittenValueCount = 0;
     };
 
-    TConfigReader() : FStaged(std::make_unique<Staged>()) {}
+    explicit TConfigReader(bool ANoteRewrites)
+        : FStaged(std::make_unique<Staged>()), FNoteRewrites(ANoteRewrites) {}
 
     void Apply(TSyslogServerConfig& ADocument);
     void AddUnknownKey(std::string APath);
     // Each member of AElement whose name is not among AKnown, or repeats one, is not read.
     void AddUnknownKeys(const JsonValue& AElement, std::string_view AList, size_t AIndex,
                         const std::vector<std::string_view>& AKnown);
+    // Notes each member of AWritten whose JSON text differs from the first member of that name
+    // in ARead, or that ARead lacks.
+    void NoteRewrites(const JsonObject& ARead, const JsonObject& AWritten, std::string_view AList,
+                      size_t AIndex);
 
     std::unique_ptr<Staged> FStaged;
+    const bool FNoteRewrites;
 };

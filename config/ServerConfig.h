@@ -261,6 +261,15 @@ public:
     // UnknownKeyCount() counts all of them. Reset by every Load.
     const std::vector<std::string>& UnknownKeys() const noexcept;
     size_t UnknownKeyCount() const noexcept;
+    // Makes every later Load also note the values of the file that the reading rules read
+    // otherwise than Save writes them back (RewrittenValues, file order, at most 50 kept;
+    // RewrittenValueCount counts all). Off by default: it costs time that a plain Load of a
+    // large file need not pay; the review of what Save would change asks for it.
+    void SetNoteRewrittenValues(bool AValue) noexcept { FNoteRewrittenValues = AValue; }
+    const std::vector<TConfigLoadReport::RewrittenValue>& RewrittenValues() const noexcept {
+        return FLoadReport.RewrittenValues;
+    }
+    size_t RewrittenValueCount() const noexcept { return FLoadReport.RewrittenValueCount; }
 
 private:
     friend class TConfigReader;
@@ -284,6 +293,7 @@ private:
     std::unique_ptr<TSinkConfigList> FSinks = std::make_unique<TSinkConfigList>();
     std::unique_ptr<TListenerConfigList> FListeners = std::make_unique<TListenerConfigList>();
     TConfigLoadReport FLoadReport;
+    bool FNoteRewrittenValues = false;
     // The version of ConfigFile last read or written; nothing while none is known. Not part of
     // the document's value: Save, which does not change the document, updates it.
     mutable std::optional<TFileIdentity> FDiskIdentity;
