@@ -28,7 +28,13 @@ TfmReviewChanges::TfmReviewChanges(QWidget* AOwner, const std::string& APath,
         for (const std::string& line : ALines)
             ui->lbxChanges->addItem(QString::fromStdString(line));
     }
-    ui->lbxChanges->setVisible(!ALines.empty());
+    // Nothing to list: the dialog is just its line of text.
+    if (ALines.empty()) {
+        ui->lbxChanges->hide();
+        ui->lbHeading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setMinimumSize(0, 0);
+        adjustSize();
+    }
     connect(ui->bbButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     ui->bbButtons->button(QDialogButtonBox::Close)->setDefault(true);
 }

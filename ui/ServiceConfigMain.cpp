@@ -13,6 +13,7 @@
 #include "ui/MainWindowIcons.h"
 #include "ui/kit/ErrorHandling.h"
 #include "ui/kit/MessageBox.h"
+#include "ui/kit/UndoKeys.h"
 #include "ui/kit/WheelGuard.h"
 #include "ui/kit/WindowFont.h"
 #include "ui_ServiceConfigMain.h"
@@ -273,8 +274,12 @@ void TfmConfigMain::SetUpUndo() {
     ui->actUndo->setShortcuts(QKeySequence::Undo);
     ui->actRedo->setShortcuts(QKeySequence::Redo);
     addActions({ui->actUndo, ui->actRedo, ui->actReview});
-    connect(ui->actUndo, &QAction::triggered, FUndoStack, &QUndoStack::undo);
-    connect(ui->actRedo, &QAction::triggered, FUndoStack, &QUndoStack::redo);
+    PassUndoKeysToWindowWhenEditsHaveNone(*this);
+    // Through the window's error handling: a command that fails (out of memory) says so.
+    connect(ui->actUndo, &QAction::triggered, this,
+            EventHandler(this, &TfmConfigMain::actUndoClick));
+    connect(ui->actRedo, &QAction::triggered, this,
+            EventHandler(this, &TfmConfigMain::actRedoClick));
     connect(FUndoStack, &QUndoStack::canUndoChanged, ui->actUndo, &QAction::setEnabled);
     connect(FUndoStack, &QUndoStack::canRedoChanged, ui->actRedo, &QAction::setEnabled);
     // The menu items stay short; what they would take back or do again shows on hover.
@@ -291,6 +296,14 @@ void TfmConfigMain::SetUpUndo() {
         if (ANow == ui->neQueueManagerThreads)
             ++FThreadsVisit;
     });
+}
+
+void TfmConfigMain::actUndoClick() {
+    FUndoStack->undo();
+}
+
+void TfmConfigMain::actRedoClick() {
+    FUndoStack->redo();
 }
 
 void TfmConfigMain::Push(std::unique_ptr<QUndoCommand> ACommand) {

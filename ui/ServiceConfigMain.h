@@ -65,6 +65,8 @@ private:
     void btnSaveClick();
     void btnExitClick();
     void actReviewClick();
+    void actUndoClick();
+    void actRedoClick();
     void cbLogLevelChange();
     void neQueueManagerThreadsChange();
     void rgMsgQueueChanging(int ANewIndex, bool& AAllowChange);

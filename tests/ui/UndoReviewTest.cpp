@@ -161,6 +161,7 @@ private slots:
     void typingInOneVisitIsOneChange();
     void undoToTheSavedStateClearsTheMark();
     void popupMenusUndoAndRedo();
+    void undoKeysInATextFieldWithNothingOfItsOwn();
     void reloadIsUndoneLikeAnyChange();
     void reviewListsTheChangesAgainstTheFileOnDisk();
     void reviewOfAnUnchangedWindowSaysSo();
@@ -400,6 +401,25 @@ void UndoReviewTest::popupMenusUndoAndRedo() {
     QCOMPARE(FWindow->GridRows(CListeners).size(), 2);
     QVERIFY(FWindow->Child<QAction>(u"actRedo"_s).isEnabled());
     QVERIFY(!undo.isEnabled());
+}
+
+// A text field keeps the keys for its own typing; with none, they undo the window's change.
+void UndoReviewTest::undoKeysInATextFieldWithNothingOfItsOwn() {
+    MessageBoxRecorder boxes(TMsgDlgBtn::No);
+    Open();
+    TfmConfigMain& window = FWindow->Window();
+    FWindow->PickNextLogLevel();
+    auto& server = FWindow->Child<QLineEdit>(u"ebServer"_s);
+    server.setFocus();
+    PressEach(window, QKeySequence::Undo);
+    QCOMPARE(FWindow->Child<QComboBox>(u"cbLogLevel"_s).currentText(), u"Info"_s);
+    PressEach(window, QKeySequence::Redo);
+    QCOMPARE(FWindow->Child<QComboBox>(u"cbLogLevel"_s).currentText(), u"Debug"_s);
+
+    QTest::keyClicks(&server, u"x"_s);
+    PressEach(window, QKeySequence::Undo);
+    QCOMPARE(server.text(), u"http://127.0.0.1:80"_s);
+    QCOMPARE(FWindow->Child<QComboBox>(u"cbLogLevel"_s).currentText(), u"Debug"_s);
 }
 
 // A clean window reads a file another program changed; Undo takes that back like any change,
