@@ -41,6 +41,13 @@ public:
         CheckRecord(AValue);
         FList.push_back(std::move(AValue));
     }
+    // Puts AValue before the record at AIndex; Count() appends it.
+    void Insert(int32_t AIndex, std::unique_ptr<TRecord> AValue) {
+        if (AIndex < 0 || AIndex > Count())
+            throw EArgumentOutOfRangeException();
+        CheckRecord(AValue);
+        FList.insert(FList.begin() + AIndex, std::move(AValue));
+    }
     void Delete(int32_t AIndex) {
         CheckIndex(AIndex);
         FList.erase(FList.begin() + AIndex);

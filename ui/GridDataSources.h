@@ -7,6 +7,7 @@
 
 #include "config/MachineState.h"
 #include "config/ServerConfig.h"
+#include "platform/Errors.h"
 #include "ui/FindingsPresentation.h"
 #include "ui/kit/GridDataSource.h"
 
@@ -26,13 +27,33 @@ public:
     // Appends ARecord; returns its index.
     int32_t AddRecord(std::unique_ptr<TRecord> ARecord) {
         const int32_t index = FList->Count();
-        TList::CheckRecord(ARecord); // before the views are told of the new row
-        beginInsertRows({}, index, index);
-        FList->Add(std::move(ARecord));
+        InsertRecord(index, std::move(ARecord));
+        return index;
+    }
+    // Puts ARecord at ARecordIndex, before the record there; the record count appends it.
+    void InsertRecord(int32_t ARecordIndex, std::unique_ptr<TRecord> ARecord) {
+        // Both checked before the views are told of the new row.
+        if (ARecordIndex < 0 || ARecordIndex > FList->Count())
+            throw EArgumentOutOfRangeException();
+        TList::CheckRecord(ARecord);
+        beginInsertRows({}, ARecordIndex, ARecordIndex);
+        FList->Insert(ARecordIndex, std::move(ARecord));
         RecordsChanged(); // before the views read the new row
         endInsertRows();
         HintsChanged();
-        return index;
+    }
+    // Replaces every record with a copy of AList's; the views show the new list from the top.
+    void AssignList(const TList& AList) {
+        beginResetModel();
+        try {
+            FList->Assign(AList); // an error leaves the list as it was
+        } catch (...) {
+            endResetModel();
+            throw;
+        }
+        RecordsChanged();
+        endResetModel();
+        HintsChanged();
     }
     void SetRecord(int32_t ARecordIndex, std::unique_ptr<TRecord> ARecord) {
         FList->SetItem(ARecordIndex, std::move(ARecord));

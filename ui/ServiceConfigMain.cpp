@@ -15,6 +15,7 @@
 #include "ui/kit/ErrorHandling.h"
 #include "ui/kit/MessageBox.h"
 #include "ui/kit/PlainText.h"
+#include "ui/kit/UndoKeys.h"
 #include "ui/kit/WheelGuard.h"
 #include "ui/kit/WindowFont.h"
 #include "ui_ServiceConfigMain.h"
@@ -22,9 +23,13 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QKeySequence>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSignalBlocker>
+#include <QUndoStack>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -68,15 +73,17 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
             EventHandler(this, &TfmConfigMain::neQueueManagerThreadsChange));
     connect(ui->rgMsgQueue, &TRadioGroup::Changing, this,
             EventHandler(this, &TfmConfigMain::rgMsgQueueChanging));
+    SetUpUndo();
     SetUpPopupMenus();
 
+    // Filling the controls runs their change handlers, which must record nothing.
+    FApplying = true;
     ServerConfigToControls();
+    FApplying = false;
     LoadGrids();
     ui->pcConfig->setCurrentIndex(0);
     UpdateSaveAccessNotice();
     UpdatePreviousVersionButton();
-    // Last: filling the controls above ran their change handlers.
-    FDirty = false;
 }
 
 TfmConfigMain::~TfmConfigMain() = default;
@@ -150,12 +157,9 @@ void TfmConfigMain::showEvent(QShowEvent* AEvent) {
 }
 
 void TfmConfigMain::ServerConfigToControls() {
-    const int32_t logLevel = SyslogServerConfig->LogLevel();
-    const bool listed = logLevel >= 0 && logLevel < CLogLevelCount;
-    // A level outside the list (a hand-edited file) is kept as read; the list says which.
-    ui->cbLogLevel->setPlaceholderText(listed ? QString() : QString::number(logLevel));
-    ui->cbLogLevel->setCurrentIndex(listed ? logLevel : -1);
+    ShowLogLevel(SyslogServerConfig->LogLevel());
     ui->neQueueManagerThreads->SetValue(SyslogServerConfig->QueueManagerThreads());
+    FThreadsText = ui->neQueueManagerThreads->text();
     ui->rgMsgQueue->SetItemIndex(SyslogServerConfig->SingleMsgQueue() ? CSingleMsgQueueItem
                                                                       : COnePerListenerItem);
     ShowSettingsFindings();
@@ -171,19 +175,22 @@ void TfmConfigMain::ShowSettingsFindings(int AQueueItem) {
                                         queueItem != COnePerListenerItem));
 }
 
-void TfmConfigMain::SaveConfig(const std::optional<TFileIdentity>& AReplacing) {
-    TSyslogServerConfig& document = *SyslogServerConfig;
+void TfmConfigMain::EditToDocument(TSyslogServerConfig& ADocument) {
     // A level outside the list (from a hand-edited file) shows no selection; it is kept as it
     // was read rather than replaced by the list's "no selection".
-    if (ui->cbLogLevel->currentIndex() >= 0)
-        document.SetLogLevel(ui->cbLogLevel->currentIndex());
-    // Saving by access key leaves the focus in the edit, so it has not tidied its text yet.
-    ui->neQueueManagerThreads->NormalizeText();
-    document.SetQueueManagerThreads(ui->neQueueManagerThreads->Value());
-    document.SetSingleMsgQueue(ui->rgMsgQueue->ItemIndex() != COnePerListenerItem);
+    ADocument.SetLogLevel(FLogLevel);
+    ADocument.SetQueueManagerThreads(ui->neQueueManagerThreads->Value());
+    ADocument.SetSingleMsgQueue(ui->rgMsgQueue->ItemIndex() != COnePerListenerItem);
+    ADocument.Listeners().Assign(FListenerSource->List());
+    ADocument.Sinks().Assign(FSinkSource->List());
+}
 
-    document.Listeners().Assign(FListenerSource->List());
-    document.Sinks().Assign(FSinkSource->List());
+void TfmConfigMain::SaveConfig(const std::optional<TFileIdentity>& AReplacing) {
+    TSyslogServerConfig& document = *SyslogServerConfig;
+    // Saving by access key leaves the focus in the edit, so it has not tidied its text yet; the
+    // tidied text is a change of its own, recorded before the save.
+    ui->neQueueManagerThreads->NormalizeText();
+    EditToDocument(document);
 
     if (AReplacing)
         document.SaveReplacing(*AReplacing);
@@ -212,7 +219,7 @@ void TfmConfigMain::btnSaveClick() {
         // The window's version is in place and will be read; only whether it outlasts a crash
         // of the system is in doubt, which the error says.
         NoteSaved();
-        FDirty = false;
+        FUndoStack->setClean();
         throw;
     } catch (const EFileError& error) {
         // A refusal for lack of access says how to get it; the text above it stays as it was.
@@ -224,11 +231,12 @@ void TfmConfigMain::btnSaveClick() {
     NoteSaved();
     MessageDlg(this, QString::fromStdString(Format("Config saved to %s", {ConfigFile})),
                TMsgDlgType::Information, {TMsgDlgBtn::OK});
-    FDirty = false;
+    // The history stays: Undo after a Save goes back past it, and the title marks that.
+    FUndoStack->setClean();
 }
 
 void TfmConfigMain::btnExitClick() {
-    if (FDirty && MessageDlg(this, QStringLiteral("Exit without saving?"), TMsgDlgType::Information,
+    if (Dirty() && MessageDlg(this, QStringLiteral("Exit without saving?"), TMsgDlgType::Information,
                              {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) != TMsgDlgBtn::Yes)
         return;
     // The program ends when its one window closes.
@@ -236,14 +244,19 @@ void TfmConfigMain::btnExitClick() {
 }
 
 void TfmConfigMain::cbLogLevelChange() {
-    FDirty = true;
-    ShowSettingsFindings();
+    const int32_t level = ui->cbLogLevel->currentIndex();
+    if (FApplying || level < 0 || level == FLogLevel)
+        return;
+    Push(std::make_unique<TLogLevelCommand>(Target(), FLogLevel, level));
 }
 
 void TfmConfigMain::neQueueManagerThreadsChange() {
-    FDirty = true;
     ShowThreadsWarning();
     ShowSettingsFindings();
+    const QString text = ui->neQueueManagerThreads->text();
+    if (FApplying || text == FThreadsText)
+        return;
+    Push(std::make_unique<TQueueManagerThreadsCommand>(Target(), FThreadsText, text, FThreadsVisit));
 }
 
 void TfmConfigMain::ShowThreadsWarning() {
@@ -257,16 +270,168 @@ void TfmConfigMain::ShowThreadsWarning() {
 }
 
 void TfmConfigMain::rgMsgQueueChanging(int ANewIndex, bool& /*AAllowChange*/) {
-    FDirty = true;
+    if (FApplying)
+        return;
+    Push(std::make_unique<TMsgQueueCommand>(Target(), ui->rgMsgQueue->ItemIndex() != COnePerListenerItem,
+                                          ANewIndex != COnePerListenerItem));
     ShowSettingsFindings(ANewIndex);
 }
 
 void TfmConfigMain::LoadGrids() {
-    // A reload replaces the models; the old ones go once the views no longer show them.
-    const std::unique_ptr<TListenerGridDataSource> oldListeners(FListenerSource);
-    const std::unique_ptr<TSinkGridDataSource> oldSinks(FSinkSource);
+    // Once, for the window's life: a reload assigns new lists to these sources, which the undo
+    // commands reach through the window.
     FListenerSource = new TListenerGridDataSource(SyslogServerConfig->Listeners(), ui->tvListeners);
     ui->tvListeners->setModel(FListenerSource);
     FSinkSource = new TSinkGridDataSource(SyslogServerConfig->Sinks(), ui->tvSinks);
     ui->tvSinks->setModel(FSinkSource);
 }
+
+// --- undo ---------------------------------------------------------------------------------------
+
+void TfmConfigMain::SetUpUndo() {
+    FUndoStack = new QUndoStack(this);
+    // The window's shortcuts, whichever control has the focus; the grids' menus show them too.
+    ui->actUndo->setShortcuts(QKeySequence::Undo);
+    ui->actRedo->setShortcuts(QKeySequence::Redo);
+    addActions({ui->actUndo, ui->actRedo, ui->actReview});
+    PassUndoKeysToWindowWhenEditsHaveNone(*this);
+    // Through the window's error handling: a command that fails (out of memory) says so.
+    connect(ui->actUndo, &QAction::triggered, this,
+            EventHandler(this, &TfmConfigMain::actUndoClick));
+    connect(ui->actRedo, &QAction::triggered, this,
+            EventHandler(this, &TfmConfigMain::actRedoClick));
+    connect(FUndoStack, &QUndoStack::canUndoChanged, ui->actUndo, &QAction::setEnabled);
+    connect(FUndoStack, &QUndoStack::canRedoChanged, ui->actRedo, &QAction::setEnabled);
+    // The menu items stay short; what they would take back or do again shows on hover.
+    connect(FUndoStack, &QUndoStack::undoTextChanged, ui->actUndo, &QAction::setToolTip);
+    connect(FUndoStack, &QUndoStack::redoTextChanged, ui->actRedo, &QAction::setToolTip);
+    connect(FUndoStack, &QUndoStack::cleanChanged, this,
+            [this](bool AClean) { setWindowModified(!AClean); });
+
+    connect(ui->actReview, &QAction::triggered, this,
+            EventHandler(this, &TfmConfigMain::actReviewClick));
+    connect(ui->btnReview, &QPushButton::clicked, ui->actReview, &QAction::trigger);
+    // Typing in the threads edit is one change per visit of the edit.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
+        if (ANow == ui->neQueueManagerThreads)
+            ++FThreadsVisit;
+    });
+}
+
+void TfmConfigMain::actUndoClick() {
+    FUndoStack->undo();
+}
+
+void TfmConfigMain::actRedoClick() {
+    FUndoStack->redo();
+}
+
+void TfmConfigMain::Push(std::unique_ptr<QUndoCommand> ACommand) {
+    // The stack takes the command once its first redo has run without an error.
+    FUndoStack->push(ACommand.get());
+    ACommand.release();
+}
+
+bool TfmConfigMain::Dirty() const {
+    return !FUndoStack->isClean();
+}
+
+TListenerGridDataSource& TfmConfigMain::ListenerSource() {
+    return *FListenerSource;
+}
+
+TSinkGridDataSource& TfmConfigMain::SinkSource() {
+    return *FSinkSource;
+}
+
+void TfmConfigMain::ShowListener(int32_t AIndex) {
+    ui->pcConfig->setCurrentWidget(ui->tsListeners);
+    ui->tvListeners->SetFocusedRecordIndex(AIndex);
+    ui->tvListeners->setFocus();
+}
+
+void TfmConfigMain::ShowSink(int32_t AIndex) {
+    ui->pcConfig->setCurrentWidget(ui->tsSinks);
+    ui->tvSinks->SetFocusedRecordIndex(AIndex);
+    ui->tvSinks->setFocus();
+}
+
+// The settings' controls are shown but not focused: the focus leaving the threads edit tidies
+// its text, which would be a change of its own and cut off what Redo could do again.
+void TfmConfigMain::ShowLogLevel(int32_t AValue) {
+    FLogLevel = AValue;
+    const QSignalBlocker blocker(ui->cbLogLevel);
+    const bool listed = AValue >= 0 && AValue < CLogLevelCount;
+    // A level outside the list (a hand-edited file) is kept as read; the list says which.
+    ui->cbLogLevel->setPlaceholderText(listed ? QString() : QString::number(AValue));
+    ui->cbLogLevel->setCurrentIndex(listed ? AValue : -1);
+    ui->pcConfig->setCurrentWidget(ui->tsServerConfig);
+    ShowSettingsFindings();
+}
+
+void TfmConfigMain::ShowQueueManagerThreads(const QString& AText) {
+    FThreadsText = AText;
+    // Unchanged while the user types it: setting it would move the cursor to the end.
+    if (ui->neQueueManagerThreads->text() != AText) {
+        const bool applying = std::exchange(FApplying, true);
+        ui->neQueueManagerThreads->setText(AText);
+        FApplying = applying;
+    }
+    ui->pcConfig->setCurrentWidget(ui->tsServerConfig);
+}
+
+void TfmConfigMain::ShowSingleMsgQueue(bool AValue) {
+    ui->rgMsgQueue->SetItemIndex(AValue ? CSingleMsgQueueItem : COnePerListenerItem);
+    ui->pcConfig->setCurrentWidget(ui->tsServerConfig);
+    ShowSettingsFindings();
+}
+
+// The tab shown stays: everything changed, so no one place is the one to show.
+void TfmConfigMain::ShowContent(const TEditContent& AContent) {
+    const int tab = ui->pcConfig->currentIndex();
+    const bool applying = std::exchange(FApplying, true);
+    ShowLogLevel(AContent.LogLevel);
+    ShowQueueManagerThreads(AContent.QueueManagerThreads);
+    ShowSingleMsgQueue(AContent.SingleMsgQueue);
+    FApplying = applying;
+    ui->pcConfig->setCurrentIndex(tab);
+    FListenerSource->AssignList(*AContent.Listeners);
+    FSinkSource->AssignList(*AContent.Sinks);
+}
+
+TEditContent TfmConfigMain::CurrentContent() const {
+    return {FLogLevel, ui->neQueueManagerThreads->text(),
+            ui->rgMsgQueue->ItemIndex() != COnePerListenerItem,
+            std::make_shared<const TListenerConfigList>(FListenerSource->List()),
+            std::make_shared<const TSinkConfigList>(FSinkSource->List())};
+}
+
+TEditContent TfmConfigMain::ContentOf(const TSyslogServerConfig& ADocument) {
+    return {ADocument.LogLevel(), QString::number(ADocument.QueueManagerThreads()),
+            ADocument.SingleMsgQueue(),
+            std::make_shared<const TListenerConfigList>(ADocument.Listeners()),
+            std::make_shared<const TSinkConfigList>(ADocument.Sinks())};
+}
+
+namespace {
+
+bool SameContent(const TEditContent& A, const TEditContent& B) {
+    return A.LogLevel == B.LogLevel && A.QueueManagerThreads == B.QueueManagerThreads &&
+           A.SingleMsgQueue == B.SingleMsgQueue &&
+           A.Listeners->AsJSONArrayString() == B.Listeners->AsJSONArrayString() &&
+           A.Sinks->AsJSONArrayString() == B.Sinks->AsJSONArrayString();
+}
+
+} // namespace
+
+void TfmConfigMain::ReplaceDocument(const TSyslogServerConfig& ADocument, const QString& AStatus,
+                                    const QString& AStatusToolTip) {
+    TEditContent before = CurrentContent();
+    TEditContent after = ContentOf(ADocument);
+    // Nothing for Undo to take back when the window shows that already.
+    if (!SameContent(before, after))
+        Push(std::make_unique<TReplaceDocumentCommand>(Target(), std::move(before),
+                                                       std::move(after), AStatus));
+    ShowFileNotice({AStatus, AStatusToolTip});
+}
+

@@ -5,9 +5,13 @@
 // one configuration document, loads the file when there is one, and holds the whole edit until
 // Save writes it back. Save asks first when another program changed the file since, or when it
 // would drop settings the editor does not know; while the window holds no unsaved changes, a
-// change on disk is read into it (ServiceConfigMainDisk.cpp).
+// change on disk is read into it (ServiceConfigMainDisk.cpp). Every change is an undo command on
+// the window's undo stack; the stack's clean state is the file last loaded or saved, and the
+// title's mark shows when the window is away from it. The review lists what Save would change in
+// the file as it is on disk now (ServiceConfigMainReview.cpp).
 
 #include "platform/FileIO.h"
+#include "ui/EditCommands.h"
 #include "ui/NoticeText.h"
 #include "ui/kit/MainWindow.h"
 #include "util/Utilities.h"
@@ -16,19 +20,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class fmConfigMain;
 }
 
 class QMenu;
+class QUndoCommand;
+class QUndoStack;
 class TFileSinkConfig;
 class TListenerGridDataSource;
 class TSinkGridDataSource;
 class TConfigFileWatcher;
 enum class TDiskChange;
 
-class TfmConfigMain : public QWidget {
+class TfmConfigMain : public QWidget, private TEditTarget {
     Q_OBJECT
 
 public:
@@ -42,6 +49,15 @@ public:
     // AToolTip (the whole story) on hover; an empty text hides the notice.
     void ShowNotice(const QString& AText, const QString& AToolTip = {});
 
+    // Puts ADocument's settings, listeners and sinks in the window in place of what it shows, as
+    // one change that Undo takes back, and shows AStatus (AStatusToolTip on hover) in the bottom
+    // strip. The window then holds unsaved changes unless the result is what was last loaded or
+    // saved. ADocument is only read: the window keeps the document of the file on disk, so that
+    // Save still compares with what it last read or wrote there. Reading the file again after
+    // another program changed it, and putting back a previous version, both come this way.
+    void ReplaceDocument(const TSyslogServerConfig& ADocument, const QString& AStatus,
+                         const QString& AStatusToolTip = {});
+
 protected:
     void showEvent(QShowEvent* AEvent) override;
 
@@ -52,6 +68,9 @@ private:
     void btnPreviousVersionClick();
     // Previous Version is enabled while there is a backup to bring back.
     void UpdatePreviousVersionButton();
+    void actReviewClick();
+    void actUndoClick();
+    void actRedoClick();
     void cbLogLevelChange();
     void neQueueManagerThreadsChange();
     void rgMsgQueueChanging(int ANewIndex, bool& AAllowChange);
@@ -62,6 +81,30 @@ private:
     void ppmiNewFileSinkClick();
     void ppmiEditSinkClick();
     void ppmiDeleteSinkClick();
+
+    // Whether the window holds changes that have not been saved: away from the clean state.
+    bool Dirty() const;
+    void SetUpUndo();
+    // The window as the undo commands see it.
+    TEditTarget& Target() { return *this; }
+    // Does ACommand and puts it on the undo stack; a command that fails is not put there.
+    void Push(std::unique_ptr<QUndoCommand> ACommand);
+    // TEditTarget: what the undo commands change and show.
+    TListenerGridDataSource& ListenerSource() override;
+    TSinkGridDataSource& SinkSource() override;
+    void ShowListener(int32_t AIndex) override;
+    void ShowSink(int32_t AIndex) override;
+    void ShowLogLevel(int32_t AValue) override;
+    void ShowQueueManagerThreads(const QString& AText) override;
+    void ShowSingleMsgQueue(bool AValue) override;
+    void ShowContent(const TEditContent& AContent) override;
+    TEditContent CurrentContent() const;
+    static TEditContent ContentOf(const TSyslogServerConfig& ADocument);
+    // Copies the window's edit into ADocument: settings and both lists.
+    void EditToDocument(TSyslogServerConfig& ADocument);
+    // What Save would change in the file as it is on disk now, one line per change; a file that
+    // cannot be read is one line that says so.
+    std::vector<std::string> ChangesToSave();
 
     void ServerConfigToControls();
     // The warning beside the threads edit, shown while the count it holds is below 1.
@@ -105,8 +148,17 @@ private:
     // The window the editor dialogs open over, from the start of construction to the end.
     const TRegisteredMainWindow FRegistration{*this};
     const std::unique_ptr<Ui::fmConfigMain> ui;
-    // True while the window holds changes that have not been saved.
-    bool FDirty = false;
+    // The window's changes; a child of the window. Clean at the version last loaded or saved.
+    QUndoStack* FUndoStack = nullptr;
+    // True while the program itself puts values in the controls: their change handlers then
+    // record no command.
+    bool FApplying = false;
+    // The log level Save writes; the list shows no selection for a level outside it.
+    int32_t FLogLevel = 0;
+    // The text of the threads edit as the last command left it, and the count of visits of the
+    // edit: typing in one visit is one command.
+    QString FThreadsText;
+    int FThreadsVisit = 0;
     bool FCentred = false;
     // The notice of UpdateSaveAccessNotice, empty while saving is allowed.
     TNoticeText FAccessNotice;

@@ -34,15 +34,10 @@ void TfmConfigMain::btnPreviousVersionClick() {
     const QString savedAt =
         WindowTime(QDateTime::fromSecsSinceEpoch(backup.ModifiedSeconds));
     const std::string path = BackupFilePath(ConfigFile);
-    if (MessageDlg(this, ShowPreviousVersionQuestion(path, savedAt, FDirty),
+    if (MessageDlg(this, ShowPreviousVersionQuestion(path, savedAt, Dirty()),
                    TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) != TMsgDlgBtn::Yes)
         return;
-
-    SyslogServerConfig = std::move(previous);
-    // The keys the backup holds that the editor does not know are asked about anew.
-    FUnknownKeysAccepted = false;
-    ServerConfigToControls();
-    LoadGrids();
-    FDirty = true;
-    ShowFileNotice(PreviousVersionNotice(path, savedAt));
+    // One change that Undo takes back; the window's document stays the file's own, so that Save
+    // still compares with the version of the file it last read or wrote.
+    ReplaceDocument(*previous, PreviousVersionNotice(path, savedAt));
 }

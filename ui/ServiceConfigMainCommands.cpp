@@ -1,8 +1,8 @@
 // The main window's listener and sink commands: the grids' popup menus and the handlers that
-// add, edit and delete entries. They change only the grids' own list copies, through the data
-// sources, which tell the grids what changed; Save carries them into the document. The keys and
-// the double-click of a grid run the same commands as its menu. The window is marked as changed
-// only when a list was changed.
+// add, edit and delete entries. Each change is an undo command that changes the grids' own list
+// copies through the data sources, which tell the grids what changed; Save carries them into the
+// document. The keys and the double-click of a grid run the same commands as its menu; the menus
+// also hold Undo and Redo. A command only runs when a list is changed.
 
 #include "config/ServerConfig.h"
 #include "platform/Format.h"
@@ -10,6 +10,7 @@
 #include "ui/GridDataSources.h"
 #include "ui/ListenerConfigEdit.h"
 #include "ui/ServiceConfigMain.h"
+#include "ui/EditCommands.h"
 #include "ui/kit/ErrorHandling.h"
 #include "ui/kit/MessageBox.h"
 #include "ui/kit/ModalDialog.h"
@@ -17,7 +18,7 @@
 #include "ui_ServiceConfigMain.h"
 
 #include <QMenu>
-#include <algorithm>
+#include <QUndoStack>
 
 namespace {
 
@@ -46,14 +47,6 @@ void ConnectRowRequests(TGridTableView& AView, QAction& ANew, QAction& AEdit, QA
     QObject::connect(&AView, &TGridTableView::DeleteRequested, &ADelete, &QAction::trigger);
 }
 
-// Deletes the focused record; the one that moved up into its place, else the new last one, is
-// focused.
-template <typename TSource>
-void DeleteRow(TGridTableView& AView, TSource& ASource, int32_t AIndex) {
-    ASource.DeleteRecord(AIndex);
-    AView.SetFocusedRecordIndex(std::min(AIndex, ASource.GetRecordCount() - 1));
-}
-
 } // namespace
 
 // The window definition holds the menu items; the popup menus themselves are put together
@@ -62,6 +55,8 @@ void TfmConfigMain::SetUpPopupMenus() {
     ppmListeners = new QMenu(this);
     ppmListeners->setObjectName(QStringLiteral("ppmListeners"));
     ppmListeners->addActions({ui->ppmiNewListener, ui->ppmiEditListener, ui->ppmiDeleteListener});
+    ppmListeners->addSeparator();
+    ppmListeners->addActions({ui->actUndo, ui->actRedo});
 
     ppmSinks = new QMenu(this);
     ppmSinks->setObjectName(QStringLiteral("ppmSinks"));
@@ -69,6 +64,8 @@ void TfmConfigMain::SetUpPopupMenus() {
     ppmiNewSink->setObjectName(QStringLiteral("ppmiNewSink"));
     ppmiNewSink->addAction(ui->ppmiNewFileSink);
     ppmSinks->addActions({ui->ppmiEditSink, ui->ppmiDeleteSink});
+    ppmSinks->addSeparator();
+    ppmSinks->addActions({ui->actUndo, ui->actRedo});
 
     AttachPopupMenu(*ui->tvListeners, *ppmListeners);
     AttachPopupMenu(*ui->tvSinks, *ppmSinks);
@@ -96,9 +93,8 @@ void TfmConfigMain::ppmiNewListenerClick() {
     dialog->SetListenerList(FListenerSource->List(), -1);
     if (ShowModal(*dialog) != mrOk)
         return;
-    ui->tvListeners->SetFocusedRecordIndex(
-        FListenerSource->AddRecord(std::make_unique<TListenerConfig>(dialog->ListenerConfig())));
-    FDirty = true;
+    Push(std::make_unique<TNewListenerCommand>(Target(), FListenerSource->GetRecordCount(),
+                                             dialog->ListenerConfig()));
 }
 
 void TfmConfigMain::ppmiEditListenerClick() {
@@ -110,8 +106,8 @@ void TfmConfigMain::ppmiEditListenerClick() {
     dialog->SetListenerList(FListenerSource->List(), index);
     if (ShowModal(*dialog) != mrOk)
         return;
-    FListenerSource->SetRecord(index, std::make_unique<TListenerConfig>(dialog->ListenerConfig()));
-    FDirty = true;
+    Push(std::make_unique<TEditListenerCommand>(
+        Target(), index, FListenerSource->List().ListenerConfig(index), dialog->ListenerConfig()));
 }
 
 void TfmConfigMain::ppmiDeleteListenerClick() {
@@ -121,8 +117,7 @@ void TfmConfigMain::ppmiDeleteListenerClick() {
     if (!Confirmed(this, Format("Delete listener on %s?",
                                 {FListenerSource->List().ListenerConfig(index).NIC()})))
         return;
-    DeleteRow(*ui->tvListeners, *FListenerSource, index);
-    FDirty = true;
+    Push(std::make_unique<TDeleteListenerCommand>(Target(), index, FListenerSource->List().ListenerConfig(index)));
 }
 
 void TfmConfigMain::ppmiNewFileSinkClick() {
@@ -130,9 +125,7 @@ void TfmConfigMain::ppmiNewFileSinkClick() {
     dialog->SetSinkList(FSinkSource->List(), -1);
     if (ShowModal(*dialog) != mrOk)
         return;
-    ui->tvSinks->SetFocusedRecordIndex(
-        FSinkSource->AddRecord(std::make_unique<TFileSinkConfig>(dialog->Config())));
-    FDirty = true;
+    Push(std::make_unique<TNewSinkCommand>(Target(), FSinkSource->GetRecordCount(), dialog->Config()));
 }
 
 void TfmConfigMain::ppmiEditSinkClick() {
@@ -146,8 +139,7 @@ void TfmConfigMain::ppmiEditSinkClick() {
         fileSink != nullptr ? EditFileSink(*fileSink, index) : nullptr;
     if (!edited)
         return;
-    FSinkSource->SetRecord(index, std::move(edited));
-    FDirty = true;
+    Push(std::make_unique<TEditSinkCommand>(Target(), index, FSinkSource->List().SinkConfig(index), *edited));
 }
 
 std::unique_ptr<TFileSinkConfig> TfmConfigMain::EditFileSink(const TFileSinkConfig& ASink,
@@ -165,6 +157,5 @@ void TfmConfigMain::ppmiDeleteSinkClick() {
         return;
     if (!Confirmed(this, Format("Delete sink %s?", {FSinkSource->List().SinkConfig(index).Name()})))
         return;
-    DeleteRow(*ui->tvSinks, *FSinkSource, index);
-    FDirty = true;
+    Push(std::make_unique<TDeleteSinkCommand>(Target(), index, FSinkSource->List().SinkConfig(index)));
 }

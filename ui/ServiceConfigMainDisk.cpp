@@ -1,6 +1,7 @@
 // The main window and the file on disk: the questions Save asks before it replaces another
-// program's change or drops settings the editor does not know, and the reload of a file changed
-// while the window holds nothing unsaved.
+// program's change (with what Save would change in it) or drops settings the editor does not
+// know, and the reload of a file changed while the window holds nothing unsaved, which Undo
+// takes back like any other change.
 
 #include "config/ConfigFindings.h"
 #include "config/ServerConfig.h"
@@ -11,12 +12,15 @@
 #include "ui/ConfigFileWatcher.h"
 #include "ui/DiskChangeTexts.h"
 #include "ui/GridDataSources.h"
+#include "ui/ReviewChangesDialog.h"
 #include "ui/ServiceConfigMain.h"
 #include "ui/kit/MessageBox.h"
 #include "ui_ServiceConfigMain.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QTime>
+#include <QUndoStack>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -66,8 +70,14 @@ TDiskChange TfmConfigMain::CurrentDiskChange() const {
 std::optional<TFileIdentity> TfmConfigMain::AskReplaceChangedFile() {
     // Taken before the question: what the user is asked about is the file as it is now.
     const TFileIdentity now = IdentifyFile(ConfigFile);
-    if (MessageDlg(this, ReplaceChangedFileQuestion(ConfigFile, CurrentDiskChange()),
-                   TMsgDlgType::Information, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) != TMsgDlgBtn::Yes)
+    // What Yes would do to the other program's version, so that the answer is an informed one.
+    constexpr size_t CMaxLinesInQuestion = 12;
+    const QString question =
+        ReplaceChangedFileQuestion(ConfigFile, CurrentDiskChange()) +
+        QStringLiteral("\n\nSave would change in the file as it is now:\n") +
+        ChangeLinesText(ChangesToSave(), CMaxLinesInQuestion);
+    if (MessageDlg(this, question, TMsgDlgType::Information, {TMsgDlgBtn::Yes, TMsgDlgBtn::No}) !=
+        TMsgDlgBtn::Yes)
         return std::nullopt;
     return now;
 }
@@ -117,7 +127,7 @@ void TfmConfigMain::ConfigFileChangedOnDisk() {
         ShowFileNotice(NotReloadedNotice(ConfigFile, TimeNow(), error.what()));
         return;
     }
-    if (FDirty) {
+    if (Dirty()) {
         ShowFileNotice(ChangedWhileEditingNotice(ConfigFile, TimeNow()));
         return;
     }
@@ -141,12 +151,11 @@ void TfmConfigMain::ConfigFileChangedOnDisk() {
     SyslogServerConfig = std::move(document);
     FFileOnDisk = true;
     FUnknownKeysAccepted = false;
-    ServerConfigToControls();
-    LoadGrids();
-    // Filling the controls ran their change handlers.
-    FDirty = false;
-    FFileNotice = ReloadedNotice(ConfigFile, TimeNow());
+    const TNoticeText notice = ReloadedNotice(ConfigFile, TimeNow());
+    ReplaceDocument(*SyslogServerConfig, notice.Text, notice.ToolTip);
+    // The window shows the file as it is on disk: the clean state. Undo takes the reload back,
+    // and the window then holds what it showed before as unsaved changes.
+    FUndoStack->setClean();
     // The new file may belong to someone else now.
     UpdateSaveAccessNotice();
-    ShowNotices();
 }

@@ -77,6 +77,43 @@ QString ReplaceQuestion(const ConfigFolder& AFolder, Outside AChange) {
     }
 }
 
+// What the replace question lists after its question: Save compared with the file as it is then.
+const QString CChangesHead = u"\n\nSave would change in the file as it is now:\n"_s;
+
+// The window holds CFirstVersion (the defaults when it opened without a file) with 7 threads
+// typed; COtherVersion is on disk, or no file.
+QString ChangesAgainstOtherVersion(Outside AChange) {
+    if (AChange == Outside::Created)
+        return u"\u2022 Log level Debug \u2192 Info\n"
+               u"\u2022 Queue manager threads 9 \u2192 7\n"
+               u"\u2022 Message queue Single Msg Queue \u2192 One Per Listener\n"
+               u"\u2022 Listener 1 (10.9.9.9) deleted\n"
+               u"\u2022 Listener 2 (10.9.9.8) deleted"_s;
+    if (AChange == Outside::Removed)
+        return u"\u2022 New file: Log level Error, Queue manager threads 7, Message queue One Per "
+               u"Listener\n"
+               u"\u2022 Listener 1 (10.0.0.1) added: UDP port 514, TCP port 0, TLS port 0\n"
+               u"\u2022 Sink 'Files' added: type File, folder /var/log/a, file size (KB) 1024, "
+               u"retention (days) 7"_s;
+    return u"\u2022 Log level Debug \u2192 Error\n"
+           u"\u2022 Queue manager threads 9 \u2192 7\n"
+           u"\u2022 Message queue Single Msg Queue \u2192 One Per Listener\n"
+           u"\u2022 Listener 1 (10.9.9.9): interface 10.9.9.9 \u2192 10.0.0.1\n"
+           u"\u2022 Listener 1 (10.9.9.9): UDP port 1514 \u2192 514\n"
+           u"\u2022 Listener 1 (10.9.9.9): TCP port 1515 \u2192 0\n"
+           u"\u2022 Listener 2 (10.9.9.8) deleted\n"
+           u"\u2022 Sink 'Files' added: type File, folder /var/log/a, file size (KB) 1024, "
+           u"retention (days) 7"_s;
+}
+
+// The question of each box, without the list of changes the replace question adds.
+QStringList Questions(const QStringList& ATexts) {
+    QStringList questions;
+    for (const QString& text : ATexts)
+        questions.append(text.section(CChangesHead, 0, 0));
+    return questions;
+}
+
 struct FileFacts {
     ino_t Inode = 0;
     mode_t Mode = 0;
@@ -160,7 +197,8 @@ void DiskChangesTest::saveAsksAfterAnOutsideChange() {
 
     QVERIFY(!boxes.Shown().isEmpty());
     const TShownMessage& question = boxes.Shown().first();
-    QCOMPARE(question.Text, ReplaceQuestion(folder, outside));
+    QCOMPARE(question.Text,
+             ReplaceQuestion(folder, outside) + CChangesHead + ChangesAgainstOtherVersion(outside));
     QCOMPARE(question.Type, TMsgDlgType::Information);
     QCOMPARE(question.Buttons, (QList<TMsgDlgBtn>{TMsgDlgBtn::Yes, TMsgDlgBtn::No}));
     if (yes) {
@@ -210,7 +248,7 @@ void DiskChangesTest::changeBetweenQuestionAndWriteAsksAgain() {
         duringReplaceQuestion ? ReplaceQuestion(folder, Outside::Replaced) : CUnknownQuestion;
     bool changed = false;
     boxes.WhileShown([&](const QString& AText) {
-        if (AText == firstQuestion && !changed) {
+        if (AText.startsWith(firstQuestion) && !changed) {
             folder.ReplaceConfig(duringReplaceQuestion ? lastVersion : COtherVersion);
             changed = true;
         }
@@ -228,7 +266,7 @@ void DiskChangesTest::changeBetweenQuestionAndWriteAsksAgain() {
     QStringList expected{firstQuestion, ReplaceQuestion(folder, Outside::Replaced)};
     if (yes)
         expected.append(u"Config saved to "_s + folder.ConfigPath());
-    QCOMPARE(boxes.Texts(), expected);
+    QCOMPARE(Questions(boxes.Texts()), expected);
     if (yes)
         QVERIFY(folder.ReadConfig().contains("\"queueManagerThreads\": 7,"));
     else
@@ -334,7 +372,7 @@ void DiskChangesTest::removedFileIsKeptInTheWindow() {
     QCOMPARE(window.GridRows(u"tvListeners"_s), QStringList{u"10.0.0.1|514|0|0"_s});
 
     window.Click(u"btnSave"_s);
-    QCOMPARE(boxes.Texts(), (QStringList{ReplaceQuestion(folder, Outside::Removed),
+    QCOMPARE(Questions(boxes.Texts()), (QStringList{ReplaceQuestion(folder, Outside::Removed),
                                          u"Config saved to "_s + folder.ConfigPath()}));
     QVERIFY(folder.ReadConfig().contains("\"queueManagerThreads\": 3,"));
 }

@@ -290,16 +290,19 @@ void ListenerSinkCommandsTest::popupMenusHoldTheCommands() {
     QCOMPARE(
         captions(Menu(QStringLiteral("ppmListeners"))),
         (QStringList{QStringLiteral("ppmiNewListener:New"), QStringLiteral("ppmiEditListener:Edit"),
-                     QStringLiteral("ppmiDeleteListener:Delete")}));
+                     QStringLiteral("ppmiDeleteListener:Delete"), QStringLiteral(":"),
+                     QStringLiteral("actUndo:Undo(off)"), QStringLiteral("actRedo:Redo(off)")}));
     QMenu& sinks = Menu(QStringLiteral("ppmSinks"));
-    QCOMPARE(sinks.actions().size(), 3);
+    QCOMPARE(sinks.actions().size(), 6);
     QMenu* newSink = sinks.actions().at(0)->menu();
     QVERIFY(newSink != nullptr);
     QCOMPARE(newSink->objectName(), QStringLiteral("ppmiNewSink"));
     QCOMPARE(QString(newSink->title()).remove(QLatin1Char('&')), QStringLiteral("New"));
     QCOMPARE(captions(*newSink), QStringList{QStringLiteral("ppmiNewFileSink:File Sink")});
-    QCOMPARE(captions(sinks).mid(1), (QStringList{QStringLiteral("ppmiEditSink:Edit"),
-                                                  QStringLiteral("ppmiDeleteSink:Delete")}));
+    QCOMPARE(captions(sinks).mid(1),
+             (QStringList{QStringLiteral("ppmiEditSink:Edit"), QStringLiteral("ppmiDeleteSink:Delete"),
+                          QStringLiteral(":"), QStringLiteral("actUndo:Undo(off)"),
+                          QStringLiteral("actRedo:Redo(off)")}));
 }
 
 void ListenerSinkCommandsTest::popupMenusOpenByMouseAndKeyboard_data() {

@@ -61,10 +61,11 @@ void MainWindowLayoutTest::controlsSitWhereTheyBelong_data() {
     QTest::newRow("RzPanel1") << "RzPanel1" << QRect(0, 0, 787, 385);
     QTest::newRow("pcConfig") << "pcConfig" << QRect(0, 0, 787, 385);
     QTest::newRow("RzPanel2") << "RzPanel2" << QRect(0, 385, 787, 41);
-    QTest::newRow("btnPreviousVersion") << "btnPreviousVersion" << QRect(493, 8, 127, 25);
-    QTest::newRow("RzPanel3") << "RzPanel3" << QRect(625, 0, 162, 41);
-    QTest::newRow("btnSave") << "btnSave" << QRect(0, 8, 75, 25);
-    QTest::newRow("btnExit") << "btnExit" << QRect(80, 8, 75, 25);
+    QTest::newRow("btnPreviousVersion") << "btnPreviousVersion" << QRect(413, 8, 127, 25);
+    QTest::newRow("RzPanel3") << "RzPanel3" << QRect(545, 0, 242, 41);
+    QTest::newRow("btnReview") << "btnReview" << QRect(0, 8, 75, 25);
+    QTest::newRow("btnSave") << "btnSave" << QRect(80, 8, 75, 25);
+    QTest::newRow("btnExit") << "btnExit" << QRect(160, 8, 75, 25);
     // Server Config page.
     QTest::newRow("cbLogLevel") << "cbLogLevel" << QRect(20, 32, 209, 26);
     QTest::newRow("neQueueManagerThreads") << "neQueueManagerThreads" << QRect(339, 32, 65, 26);
@@ -103,7 +104,9 @@ void MainWindowLayoutTest::labelsAreSizedToTheirText() {
 
 void MainWindowLayoutTest::captionsAndItems() {
     const TfmConfigMain& window = FWindow->Window();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Korvex Syslog Server Config"));
+    // The placeholder is where the title marks unsaved changes; none yet.
+    QCOMPARE(window.windowTitle(), QStringLiteral("Korvex Syslog Server Config[*]"));
+    QVERIFY(!window.isWindowModified());
 
     const auto& pages = FWindow->Child<QTabWidget>(QStringLiteral("pcConfig"));
     QCOMPARE(pages.count(), 3);
@@ -224,6 +227,7 @@ void MainWindowLayoutTest::tabVisitsTheServerSettingsInOrder() {
         &FWindow->Child<QWidget>(QStringLiteral("ebServer")),
         &FWindow->Child<QWidget>(QStringLiteral("ebUserName")),
         &FWindow->Child<QWidget>(QStringLiteral("ebPasswd")),
+        &FWindow->Child<QWidget>(QStringLiteral("btnReview")),
         &FWindow->Child<QWidget>(QStringLiteral("btnSave")),
         &FWindow->Child<QWidget>(QStringLiteral("btnExit")),
     };
