@@ -39,5 +39,6 @@ void TfmConfigMain::btnPreviousVersionClick() {
         return;
     // One change that Undo takes back; the window's document stays the file's own, so that Save
     // still compares with the version of the file it last read or wrote.
-    ReplaceDocument(*previous, PreviousVersionNotice(path, savedAt));
+    const TNoticeText notice = PreviousVersionNotice(path, savedAt);
+    ReplaceDocument(*previous, notice.Text, notice.ToolTip);
 }

@@ -22,7 +22,6 @@ std::vector<std::string> TfmConfigMain::ChangesToSave() {
     try {
         if (FileExistsOrRaise(ConfigFile)) {
             onDisk = std::make_unique<TSyslogServerConfig>(ConfigFile);
-            onDisk->SetNoteRewrittenValues(true);
             LoadConfigFile(*onDisk);
         }
     } catch (const std::exception& error) {
