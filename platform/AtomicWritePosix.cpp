@@ -133,8 +133,9 @@ void CopyAttributes(int AFd, const std::string& APath, const struct stat& AOld) 
                 RaiseFileError(kWhat, APath, errno);
         }
     }
-    // After the owner: a change of owner clears the set-ID bits.
-    if (::fchmod(AFd, AOld.st_mode & 07777) != 0)
+    // The permission bits only: a set-uid, set-gid or sticky bit belongs to a program that was
+    // put at the name (a hard link), never to a configuration.
+    if (::fchmod(AFd, AOld.st_mode & 0777) != 0)
         RaiseFileError(kWhat, APath, errno);
 }
 

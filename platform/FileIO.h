@@ -10,7 +10,9 @@
 // to root (the rule the kernel applies in shared folders); a link in a folder on the way is
 // followed on the same terms when the folder is one that others may write to (its group or
 // everyone may write it, or its owner is neither the user nor root). Any other link is refused
-// with an EFileError that names the path and says that the link belongs to another user.
+// with an EFileError that names the path and says that the link belongs to another user. A link
+// with more than one name (a hard link to it) is refused whoever owns it: it was linked to its
+// name by someone, not made there by its owner.
 
 #include "platform/Errors.h"
 

@@ -76,12 +76,6 @@ bool IsDelimiter(wchar_t AChar) {
                      ERROR_FILE_TOO_LARGE);
 }
 
-// The text of a refused link, as on Linux.
-std::string LinkRefusal(const std::string& APath) {
-    return Format("the symbolic link \"%s\" belongs to another user, so it is not followed; "
-                  "remove the link or have it made again by its folder's administrator",
-                  {APath});
-}
 
 // A handle that is closed when it goes out of scope.
 class TFileHandle {
@@ -211,6 +205,28 @@ std::optional<TEntryInfo> InfoOf(HANDLE AHandle) {
     return info;
 }
 
+// Refuses the reparse point AHandle at APath unless its owner is trusted (the user,
+// Administrators, SYSTEM) and it has no other name: a link hard-linked to its name was put there
+// by someone, not made there by its owner. The texts are those of Linux.
+void RaiseIfUntrustedLink(HANDLE AHandle, const TEntryInfo& AInfo, std::string_view AWhat,
+                          const std::string& APath) {
+    if (AInfo.Info.nNumberOfLinks > 1)
+        RaiseFileError(AWhat, APath,
+                       Format("the symbolic link \"%s\" has more than one name (a hard link was "
+                              "made to it), so who put it there is not known and it is not "
+                              "followed; remove the link or have it made again by its folder's "
+                              "administrator",
+                              {APath}),
+                       0);
+    if (!IsOwnedBy(AHandle, TOwners::UserOrAdministrators))
+        RaiseFileError(AWhat, APath,
+                       Format("the symbolic link \"%s\" belongs to another user, so it is not "
+                              "followed; remove the link or have it made again by its folder's "
+                              "administrator",
+                              {APath}),
+                       0);
+}
+
 // A FILETIME (100 ns steps since 1601) as seconds and nanoseconds since 1970.
 void SetModified(TFileIdentity& AIdentity, const FILETIME& ATime) {
     constexpr int64_t kStepsPerSecond = 10000000;
@@ -292,8 +308,7 @@ TOpenedEntry OpenFile(const std::string& APath, DWORD AAccess, std::string_view 
         if (!info)
             RaiseFileError(AWhat, APath, ::GetLastError());
         if (info->IsReparsePoint()) {
-            if (!IsOwnedBy(pinned.Get(), TOwners::UserOrAdministrators))
-                RaiseFileError(AWhat, APath, LinkRefusal(APath), 0);
+            RaiseIfUntrustedLink(pinned.Get(), *info, AWhat, APath);
             entry = TFileHandle(::CreateFileW(path.c_str(), AAccess, kShareAll, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
             if (!entry.IsOpen()) {
@@ -504,8 +519,7 @@ std::wstring WriteTarget(const std::string& APath) {
         RaiseFileError(kWrite, APath, ::GetLastError());
     if (!info->IsReparsePoint())
         return path;
-    if (!IsOwnedBy(pinned.Get(), TOwners::UserOrAdministrators))
-        RaiseFileError(kWrite, APath, LinkRefusal(APath), 0);
+    RaiseIfUntrustedLink(pinned.Get(), *info, kWrite, APath);
     const TFileHandle target(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!target.IsOpen())

@@ -106,6 +106,23 @@ TEST_F(FileIO, AtomicWriteKeepsPermissionBits) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
+// A file at the name with set-uid, set-gid or sticky bits (a program hard-linked there) passes
+// on its permission bits only, to the new file and to a backup that has to be a copy.
+TEST_F(FileIO, AtomicWriteNeverKeepsTheSpecialModeBits) {
+    TReplaceOptions withBackup;
+    withBackup.KeepBackup = true;
+    for (const mode_t special : {mode_t{04755}, mode_t{02755}, mode_t{01755}, mode_t{07750}}) {
+        ASSERT_EQ(chmod(Dir.File("file").c_str(), special), 0);
+        struct stat info {};
+        ASSERT_EQ(stat(Dir.File("file").c_str(), &info), 0);
+        if ((info.st_mode & 07777) != special)
+            continue; // a bit this user may not set (set-gid outside the user's groups)
+        WriteFileAtomically(Dir.File("file"), "new", withBackup);
+        ASSERT_EQ(stat(Dir.File("file").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, special & 0777) << std::oct << special;
+    }
+}
+
 TEST_F(FileIO, AtomicWriteThroughALinkReplacesItsTarget) {
     WriteFileAtomically(Dir.File("linkToFile"), "via link");
     EXPECT_TRUE(fs::is_symlink(Dir.File("linkToFile")));
