@@ -10,7 +10,9 @@
 // to root (the rule the kernel applies in shared folders); a link in a folder on the way is
 // followed on the same terms when the folder is one that others may write to (its group or
 // everyone may write it, or its owner is neither the user nor root). Any other link is refused
-// with an EFileError that names the path and says that the link belongs to another user.
+// with an EFileError that names the path and says that the link belongs to another user. A link
+// with more than one name (a hard link to it) is refused whoever owns it: it was linked to its
+// name by someone, not made there by its owner.
 
 #include "platform/Errors.h"
 
@@ -66,6 +68,8 @@ std::string ReadFileContents(const std::string& APath);
 // The same, with the identity of what was read; nothing when there is no file: nothing of that
 // name, a folder on the way missing, or a folder in the file's place.
 std::optional<TFileContents> ReadFileIfExists(const std::string& APath);
+// ReadFileIfExists also removes what a killed write of the file left beside it (see
+// WriteFileAtomically): temporary files that no live process holds, and it settles a backup.
 // The identity of the file APath as it is now (a folder in its place counts as no file). Reads
 // the file to hash it.
 TFileIdentity IdentifyFile(const std::string& APath);
@@ -90,12 +94,14 @@ struct TReplaceOptions {
     std::optional<TFileIdentity> Expected;
     // Keeps the replaced file as "<name>.bak" beside it, replacing an earlier one: a hard link
     // to the old file where the file system permits one, else a copy written as safely as the
-    // file itself, with its mode and owner. A backup that cannot be kept raises and stops the
-    // write with the old file intact.
+    // file itself, with its permission bits and owner. A backup that cannot be made raises and
+    // stops the write with the old file intact. "<name>.bak" changes only after the new file is
+    // in place: the backup is made first under a name of its own (".<name>.bak-XXXXXXXX") and
+    // renamed to "<name>.bak" after the file's rename. A write killed between the two renames
+    // leaves it there, and the next write or read of the file (ReadFileIfExists) puts it right:
+    // it becomes "<name>.bak" where the file was replaced and is removed where it was not, so
+    // "<name>.bak" is always the version before the file's.
     bool KeepBackup = false;
-    // The temporary files ".<name>.tmp-XXXXXXXX" of this file that a killed write left behind
-    // are removed by the next write once they are this old; only regular files of the user.
-    std::chrono::seconds StaleTemporaryAge{60};
 };
 
 // The file was put in place, but its folder could not be flushed to disk: the rename may not
@@ -112,8 +118,11 @@ private:
 
 // Replaces the file APath (or creates it) with ABytes so that, whatever happens, the file holds
 // either all of its old content or all of the new one: the bytes go to a new file in the same
-// folder (unnamed until it is complete where the file system allows), which is flushed to disk
-// and then renamed over the old one, and the folder is flushed too (a file system that cannot
+// folder (unnamed until it is complete where the file system allows, else
+// ".<name>.tmp-XXXXXXXX"), held by this process while it lives (POSIX: a shared flock; Windows:
+// its open handle), which is flushed to disk and then renamed over the old one, and the folder is
+// flushed too. A temporary file of the same file that no live process holds was left by a killed
+// write: the next write or read removes it at once (a file system that cannot
 // flush folders is no error). On any error the new file is removed and the old one is left
 // untouched, except that a folder that cannot be flushed raises EFolderFlushError with the new
 // file in place. A file that the user may not write, and anything but a regular file, is refused.

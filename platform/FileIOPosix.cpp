@@ -1,4 +1,4 @@
-#include "platform/AtomicWritePosix.h"
+#include "platform/FileReplacePosix.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptorPosix.h"
 #include "platform/FileIO.h"
@@ -136,7 +136,16 @@ std::string ReadFileContents(const std::string& APath) {
 }
 
 std::optional<TFileContents> ReadFileIfExists(const std::string& APath) {
-    return ReadIfExists(APath);
+    const TWalkResult walk = WalkToEntry(APath, TMissingFolders::Fail);
+    if (IsNoSuchPath(walk))
+        return std::nullopt;
+    if (!walk.Succeeded())
+        RaiseWalkFailure(kRead, APath, walk);
+    PutRightAfterKilledReplaceAt(walk.Entry.Folder.Get(), walk.Entry.Name);
+    TReadEntry entry = ReadEntry(walk.Entry, APath);
+    if (entry.Kind != TEntryKind::File)
+        return std::nullopt;
+    return std::move(entry.Contents);
 }
 
 TFileIdentity IdentifyFile(const std::string& APath) {

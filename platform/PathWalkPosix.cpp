@@ -131,7 +131,10 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
 
         if (S_ISLNK(info.st_mode)) {
             const std::string linkPath = JoinForMessage(folderPath, name);
-            bool trusted = info.st_uid == user || info.st_uid == 0;
+            // A link with more than one name was linked to this name by someone, not made
+            // here by its owner: whoever it belongs to says nothing about who put it here.
+            const bool hardLinked = info.st_nlink > 1;
+            bool trusted = !hardLinked && (info.st_uid == user || info.st_uid == 0);
             if (!trusted && !last) {
                 struct stat folderInfo {};
                 if (::fstat(folder.Get(), &folderInfo) != 0)
@@ -140,6 +143,7 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
             }
             if (!trusted) {
                 result.RefusedLink = linkPath;
+                result.RefusedHardLink = hardLinked;
                 return result;
             }
             if (++links > kMaxLinks) {
@@ -183,6 +187,11 @@ TWalkResult WalkToEntry(const std::string& APath, TMissingFolders AMissing) {
 }
 
 std::string WalkFailureReason(const TWalkResult& AResult) {
+    if (!AResult.RefusedLink.empty() && AResult.RefusedHardLink)
+        return Format("the symbolic link \"%s\" has more than one name (a hard link was made to "
+                      "it), so who put it there is not known and it is not followed; remove the "
+                      "link or have it made again by its folder's administrator",
+                      {AResult.RefusedLink});
     if (!AResult.RefusedLink.empty())
         return Format("the symbolic link \"%s\" belongs to another user, so it is not followed; "
                       "remove the link or have it made again by its folder's administrator",

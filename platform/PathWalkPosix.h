@@ -31,6 +31,7 @@ struct TFolderEntry {
 struct TWalkResult {
     int Error = 0;           // the error code of the step that failed (ENOENT, ENOTDIR, ...)
     std::string RefusedLink; // set when the walk stopped at a link it does not follow
+    bool RefusedHardLink = false; // it was refused for having more than one name
     TFolderEntry Entry;      // valid when Error is 0 and RefusedLink empty
 
     bool Succeeded() const noexcept { return Error == 0 && RefusedLink.empty(); }

@@ -8,7 +8,7 @@
 // parsed counts as missing for readers; a writer renames it aside (".damaged-<UTC time>") before
 // it writes a fresh one, so nothing the user had is deleted.
 
-#include "platform/AtomicWritePosix.h"
+#include "platform/FileReplacePosix.h"
 #include "platform/Errors.h"
 #include "platform/FileDescriptorPosix.h"
 #include "util/SettingsFile.h"
@@ -130,8 +130,6 @@ TReplaceOutcome ReplaceFile(int AFolder, const std::string& AFileName, std::stri
     TReplaceOptions options;
     options.NewFileMode = 0600;
     options.KeepAttributes = false;
-    // Writers hold the store's lock, so every temporary file there is a dead writer's.
-    options.StaleTemporaryAge = std::chrono::seconds(0);
     try {
         WriteFileAtomicallyAt(AFolder, AFileName, AFileName, AContent, options);
     } catch (const EFileError& error) {

@@ -11,7 +11,7 @@
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
-#include "platform/TextEncoding.h"
+#include "platform/TerminalText.h"
 #include "util/Utilities.h"
 
 #include <cstdio>
@@ -63,35 +63,11 @@ std::string UsageText() {
     return kUsageHead + DefaultFile() + kUsageTail;
 }
 
-// AText as it may stand inside one line of a report: a control character in a NIC, a sink name,
-// a folder or a file name (a line break, a terminal's escape sequence) must neither start a line
-// that reads as a diagnostic of its own nor drive the terminal, so it is written as an escape.
-// Bytes from 0x80 up stay when the text is valid UTF-8 (names in other scripts) and are escaped
-// otherwise. A backslash stays, so that a Windows path reads as it is typed.
-std::string Printable(std::string_view AText) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const bool nonAsciiAsIs = IsValidUtf8(AText);
-    std::string printable;
-    printable.reserve(AText.size());
-    for (const char c : AText) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || nonAsciiAsIs))
-            printable += c;
-        else if (c == '\n')
-            printable += "\\n";
-        else if (c == '\r')
-            printable += "\\r";
-        else if (c == '\t')
-            printable += "\\t";
-        else
-            printable += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-    }
-    return printable;
-}
-
-// Writes one line of a report to standard error, every text in it made printable.
+// Writes one line of a report to standard error. Texts of the file in it (a NIC, a sink's name,
+// a folder, the file's own name) must neither start a line that reads as a diagnostic of its own
+// nor drive the terminal.
 void Report(const std::string& ALine) {
-    WriteErrorText(Printable(ALine) + "\n");
+    WriteErrorText(EscapeForTerminal(ALine) + "\n");
 }
 
 // The options, or nothing after writing the reason to standard error.

@@ -208,6 +208,21 @@ TEST(ConfigCheckProgramTest, TextsOfTheFileAreShownEscapedOnTheirLine) {
     EXPECT_EQ(run.Err.find('\x1b'), std::string::npos);
 }
 
+// C1 controls (U+009B is a one-character CSI on many terminals), line separators and the marks
+// that reorder text are escaped as well as the C0 controls.
+TEST(ConfigCheckProgramTest, ControlsBeyondAsciiAreShownEscaped) {
+    const TempDir dir;
+    const std::string file = dir.File("svcConfig.json");
+    WriteFileBytes(file, R"({"sinks": [{"sinkType": "fs", "name": "\u009b2J\u0085\u2028\u202e!",
+ "directory": "logs"}]})");
+    const TRun run = RunCheck({file});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_THAT(run.Err, HasSubstr(file + ":1: warning: sink 1 (file sink "
+                                          "\"\\u009b2J\\u0085\\u2028\\u202e!\"): "));
+    for (const char* raw : {"\xC2\x9B", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xAE"})
+        EXPECT_EQ(run.Err.find(raw), std::string::npos) << run.Err;
+}
+
 TEST(ConfigCheckProgramTest, APortHeldNowIsReported) {
     if (!std::filesystem::exists("/proc/net/udp"))
         GTEST_SKIP() << "this machine shows no socket tables";

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,23 @@ TEST_F(FileIO, AtomicWriteKeepsPermissionBits) {
     struct stat info {};
     ASSERT_EQ(stat(Dir.File("file").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A file at the name with set-uid, set-gid or sticky bits (a program hard-linked there) passes
+// on its permission bits only, to the new file and to a backup that has to be a copy.
+TEST_F(FileIO, AtomicWriteNeverKeepsTheSpecialModeBits) {
+    TReplaceOptions withBackup;
+    withBackup.KeepBackup = true;
+    for (const mode_t special : {mode_t{04755}, mode_t{02755}, mode_t{01755}, mode_t{07750}}) {
+        ASSERT_EQ(chmod(Dir.File("file").c_str(), special), 0);
+        struct stat info {};
+        ASSERT_EQ(stat(Dir.File("file").c_str(), &info), 0);
+        if ((info.st_mode & 07777) != special)
+            continue; // a bit this user may not set (set-gid outside the user's groups)
+        WriteFileAtomically(Dir.File("file"), "new", withBackup);
+        ASSERT_EQ(stat(Dir.File("file").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, special & 0777) << std::oct << special;
+    }
 }
 
 TEST_F(FileIO, AtomicWriteThroughALinkReplacesItsTarget) {
@@ -252,30 +270,33 @@ TEST_F(FileIO, ReadAllReadsTheWholeFileWhateverItsSizeWasAtFirst) {
     EXPECT_EQ(ReadAll(file.Get(), 10, 50000, read), EFBIG); // grew beyond the limit
 }
 
-// Temporary files that killed writes of the same file left behind are removed, once they are
-// old enough not to belong to a write going on; nothing else is.
-TEST_F(FileIO, StaleTemporaryFilesOfTheFileAreRemovedByTheNextWrite) {
+// Temporary files that killed writes of the same file left behind are removed by the next write
+// and the next read at once; one that a live write holds (its flock) stays, and nothing else is
+// touched.
+TEST_F(FileIO, TemporaryFilesNoLiveProcessHoldsAreRemovedByTheNextWriteOrRead) {
     const std::string folder = Dir.File("folder");
-    WriteFileBytes(folder + "/.new.json.tmp-abcd1234", "left by a killed write");
+    const auto leaveBehind = [&] {
+        WriteFileBytes(folder + "/.new.json.tmp-abcd1234", "left by a killed write");
+        if (::geteuid() == 0) { // another user's killed write
+            WriteFileBytes(folder + "/.new.json.tmp-others12", "another user's");
+            ASSERT_EQ(::chown((folder + "/.new.json.tmp-others12").c_str(), 54321, 54321), 0);
+        }
+    };
+    WriteFileBytes(folder + "/.new.json.tmp-held1234", "a write going on");
+    const TUniqueFd held(::open((folder + "/.new.json.tmp-held1234").c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.Get(), LOCK_SH), 0);
     WriteFileBytes(folder + "/.new.json.tmp-short", "another pattern");
     WriteFileBytes(folder + "/.other.json.tmp-abcd1234", "another file's");
     fs::create_directory(folder + "/.new.json.tmp-folder12");
     fs::create_symlink(Dir.File("file"), folder + "/.new.json.tmp-link1234");
-    if (::geteuid() == 0) {
-        WriteFileBytes(folder + "/.new.json.tmp-others12", "another user's");
-        ASSERT_EQ(::chown((folder + "/.new.json.tmp-others12").c_str(), 54321, 54321), 0);
-    }
-    WriteFileAtomically(folder + "/new.json", "first"); // all of them too young
-    EXPECT_TRUE(fs::exists(folder + "/.new.json.tmp-abcd1234"));
-
-    TReplaceOptions options;
-    options.StaleTemporaryAge = std::chrono::seconds(0);
-    WriteFileAtomically(folder + "/new.json", "second", options);
-    std::vector<std::string> expected = {".new.json.tmp-folder12", ".new.json.tmp-link1234",
-                                         ".new.json.tmp-short", ".other.json.tmp-abcd1234",
-                                         "new.json"};
-    if (::geteuid() == 0)
-        expected.insert(expected.begin() + 2, ".new.json.tmp-others12");
+    const std::vector<std::string> expected = {".new.json.tmp-folder12", ".new.json.tmp-held1234",
+                                               ".new.json.tmp-link1234", ".new.json.tmp-short",
+                                               ".other.json.tmp-abcd1234", "new.json"};
+    leaveBehind();
+    WriteFileAtomically(folder + "/new.json", "first");
+    EXPECT_EQ(FolderNames(folder), expected);
+    leaveBehind();
+    ASSERT_TRUE(ReadFileIfExists(folder + "/new.json").has_value());
     EXPECT_EQ(FolderNames(folder), expected);
     EXPECT_EQ(ReadFileBytes(Dir.File("file")), "content");
 }

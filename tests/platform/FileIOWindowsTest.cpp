@@ -360,24 +360,33 @@ TEST_F(WindowsFileVersion, ABackupThatCannotBeKeptStopsTheWriteWithTheOldFileInt
               (std::set<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
 }
 
-TEST_F(WindowsFileVersion, TemporaryFilesLeftByAKilledWriteAreRemovedOnlyWhenOld) {
+// A temporary that no live process holds open is a killed write's, removed by the next write
+// or read at once; one that is open (a write going on) stays, and so does what is no temporary.
+TEST_F(WindowsFileVersion, TemporaryFilesNoProcessHoldsAreRemovedByTheNextWriteOrRead) {
     const std::string stale = FDir.File(".svcConfig.json.tmp-abcd1234");
+    const std::string held = FDir.File(".svcConfig.json.tmp-held1234");
     const std::string otherName = FDir.File(".svcConfig.json.tmp-abcd12345");
     // Where a failed replace could not put the old file back: it may be the only copy.
     const std::string previous = FDir.File(".svcConfig.json.old-abcd1234");
-    WriteFileBytes(stale, "half");
+    WriteFileBytes(held, "a write going on");
+    const HANDLE holder = ::CreateFileW(fs::path(held).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     WriteFileBytes(otherName, "not ours");
     WriteFileBytes(previous, "the old file");
-    TReplaceOptions options;
-    WriteFileAtomically(Path(), "first", options); // a minute has not passed
-    EXPECT_TRUE(fs::exists(stale));
-    options.StaleTemporaryAge = std::chrono::seconds(0);
-    WriteFileAtomically(Path(), "second", options);
-    WriteFileAtomically(Path(), "third", options); // a replace, with the old file renamed first
-    EXPECT_EQ(Entries(FDir.Path()),
-              (std::set<std::string>{".svcConfig.json.old-abcd1234",
-                                     ".svcConfig.json.tmp-abcd12345", "svcConfig.json"}));
+    const std::set<std::string> expected = {".svcConfig.json.old-abcd1234",
+                                            ".svcConfig.json.tmp-abcd12345",
+                                            ".svcConfig.json.tmp-held1234", "svcConfig.json"};
+    WriteFileBytes(stale, "half");
+    WriteFileAtomically(Path(), "first");
+    WriteFileAtomically(Path(), "second"); // a replace, with the old file renamed first
+    EXPECT_EQ(Entries(FDir.Path()), expected);
+    WriteFileBytes(stale, "half");
+    ASSERT_TRUE(ReadFileIfExists(Path()).has_value());
+    EXPECT_EQ(Entries(FDir.Path()), expected);
     EXPECT_EQ(ReadFileBytes(previous), "the old file");
+    ::CloseHandle(holder);
 }
 
 // A symbolic link at the file's name, or nothing when this system does not let the user make

@@ -114,6 +114,38 @@ TEST_F(FileLinkRule, ALinkOfRootOrOfTheUserIsFollowed) {
     EXPECT_TRUE(S_ISLNK(LinkInfo(dangling).st_mode));
 }
 
+// A link of root with a second name was hard-linked there by someone (fs.protected_hardlinks=0
+// lets any user do it), not made there by root: refused like another user's, at the file's name
+// and on the way through a folder others may write.
+TEST_F(FileLinkRule, AHardLinkedLinkOfRootIsRefused) {
+    fs::create_directory(Dir.File("elsewhere"));
+    Link(Dir.File("protected/secret"), Dir.File("elsewhere/rootlink"), 0);
+    Link(Dir.File("protected"), Dir.File("elsewhere/rootfolderlink"), 0);
+    const std::string path = Dir.File("svc/svcConfig.json");
+    ASSERT_EQ(::link(Dir.File("elsewhere/rootlink").c_str(), path.c_str()), 0);
+    ASSERT_EQ(::chmod(Dir.File("svc").c_str(), 0775), 0);
+    ASSERT_EQ(::link(Dir.File("elsewhere/rootfolderlink").c_str(), Dir.File("svc/to").c_str()), 0);
+    ASSERT_EQ(LinkInfo(path).st_nlink, 2u);
+
+    for (const std::string& refused : {path, Dir.File("svc/to/secret")}) {
+        const std::string linkName = refused == path ? path : Dir.File("svc/to");
+        const std::string written = FileErrorOf([&] { WriteFileAtomically(refused, "{}"); });
+        EXPECT_THAT(written, StartsWith("Cannot write file \"" + refused + "\": "));
+        EXPECT_THAT(written, HasSubstr("\"" + linkName + "\" has more than one name"));
+        TReplaceOptions withBackup;
+        withBackup.KeepBackup = true;
+        EXPECT_THAT(FileErrorOf([&] { WriteFileAtomically(refused, "{}", withBackup); }),
+                    HasSubstr("more than one name"));
+        EXPECT_THAT(FileErrorOf([&] { ReadFileContents(refused); }),
+                    HasSubstr("more than one name"));
+        EXPECT_THAT(FileErrorOf([&] { ReadFileIfExists(refused); }),
+                    HasSubstr("more than one name"));
+    }
+    ExpectSecretUntouched();
+    EXPECT_TRUE(S_ISLNK(LinkInfo(path).st_mode));
+    EXPECT_FALSE(fs::exists(Dir.File("protected/secret.bak")));
+}
+
 // A link in a folder on the way: refused where others may write the folder (even one of the
 // user's own that others may write), followed where only root or the user may.
 struct FolderCase {

@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/FileReplace.h"
 #include "support/IsolatedProcess.h"
 #include "support/TestFiles.h"
 
@@ -259,5 +260,65 @@ TEST_F(FileVersion, WhereNoHardLinkCanBeMadeTheBackupIsACopy) {
     EXPECT_EQ(FolderNames(Dir.Path()),
               (std::vector<std::string>{"links", "svcConfig.json", "svcConfig.json.bak"}));
 }
+
+} // namespace
+
+namespace {
+
+// A write killed after each of its steps (the process ends there, as under SIGKILL): the file is
+// whole, old or new, and once the next read or write of it has run, "<name>.bak" is the version
+// before the file's and nothing else is left beside them.
+struct KillCase {
+    const char* Name;
+    TReplaceStep Step;
+    bool NextIsWrite;
+};
+
+class KilledWrite : public testing::TestWithParam<KillCase> {
+protected:
+    TempDir Dir;
+};
+
+TEST_P(KilledWrite, LeavesTheBackupTheVersionBeforeTheFilesOnceTheNextReadOrWriteRan) {
+    static TReplaceStep killAt;
+    killAt = GetParam().Step;
+    const std::string path = Dir.File("svcConfig.json");
+    TReplaceOptions options;
+    options.KeepBackup = true;
+    WriteFileAtomically(path, "first", options);
+    WriteFileAtomically(path, "second", options);
+    const int status = RunInChild([&] {
+        SetReplaceStepHook([](TReplaceStep AStep) {
+            if (AStep == killAt)
+                ::_exit(9);
+        });
+        WriteFileAtomically(path, "third", options);
+        return 0;
+    });
+    ASSERT_EQ(status, 9) << "the write did not reach its step";
+    const std::string file = ReadFileBytes(path);
+    ASSERT_TRUE(file == "second" || file == "third") << file;
+
+    if (GetParam().NextIsWrite) {
+        WriteFileAtomically(path, "fourth", options);
+        EXPECT_EQ(ReadFileBytes(path + ".bak"), file);
+    } else {
+        ASSERT_EQ(ReadFileIfExists(path)->Bytes, file);
+        EXPECT_EQ(ReadFileBytes(path + ".bak"), file == "third" ? "second" : "first");
+    }
+    EXPECT_EQ(FolderNames(Dir.Path()),
+              (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledWrite,
+    testing::Values(KillCase{"TemporaryWrittenThenRead", TReplaceStep::TemporaryWritten, false},
+                    KillCase{"BackupPreparedThenRead", TReplaceStep::BackupPrepared, false},
+                    KillCase{"ReplacedThenRead", TReplaceStep::Replaced, false},
+                    KillCase{"BackupKeptThenRead", TReplaceStep::BackupKept, false},
+                    KillCase{"TemporaryWrittenThenWrite", TReplaceStep::TemporaryWritten, true},
+                    KillCase{"BackupPreparedThenWrite", TReplaceStep::BackupPrepared, true},
+                    KillCase{"ReplacedThenWrite", TReplaceStep::Replaced, true}),
+    [](const testing::TestParamInfo<KillCase>& AInfo) { return AInfo.param.Name; });
 
 } // namespace

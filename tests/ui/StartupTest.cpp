@@ -69,6 +69,7 @@ class StartupTest : public QObject {
 private slots:
     void brokenFileEndsTheProgramWithItsMessage_data();
     void brokenFileEndsTheProgramWithItsMessage();
+    void textOfTheFileReachesStandardErrorEscaped();
     void readableFileOrNoneShowsTheWindow_data();
     void readableFileOrNoneShowsTheWindow();
     void pathThatCannotBeExaminedIsAnErrorNotTheDefaults();
@@ -111,6 +112,21 @@ void StartupTest::brokenFileEndsTheProgramWithItsMessage() {
         QCOMPARE(shown, QStringLiteral("Config File ") + folder.ConfigPath() + message);
     // The same text on standard error.
     QVERIFY2(run.Errors.contains(shown), qPrintable(run.Errors));
+}
+
+// A reason that quotes the file goes to the terminal with its controls escaped: ESC, the C1
+// control U+009B (a one-character CSI), a line separator and a direction mark.
+void StartupTest::textOfTheFileReachesStandardErrorEscaped() {
+    ConfigFolder folder;
+    folder.WriteConfig(
+        QByteArray(R"({"sinks": [{"sinkType": "\u001b[2J\u009b1m\u2028x\u202e"}]})"));
+    const ProgramRun run = RunProgram(folder);
+    QVERIFY2(run.ExitCode > 0, qPrintable(run.Errors));
+    const QString expected = QStringLiteral(": sinks[0] (line 1): Invalid Sink Type "
+                                            "\\x1b[2J\\u009b1m\\u2028x\\u202e\n");
+    QVERIFY2(run.Errors.endsWith(expected), qPrintable(run.Errors));
+    for (const QChar c : {QChar(0x1B), QChar(0x9B), QChar(0x2028), QChar(0x202E)})
+        QVERIFY2(!run.Errors.contains(c), qPrintable(run.Errors));
 }
 
 void StartupTest::readableFileOrNoneShowsTheWindow_data() {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The one routine that replaces a file as a whole (see WriteFileAtomically in FileIO.h), for
-// callers that hold the file's folder open: the configuration file and the settings store.
+// The replacement of a file (WriteFileAtomically in FileIO.h) for callers that hold the file's
+// folder open: the configuration file and the settings store.
 
 #include "platform/FileIO.h"
 
@@ -15,3 +15,6 @@
 TFileIdentity WriteFileAtomicallyAt(int AFolder, const std::string& APath, const std::string& AName,
                                     std::string_view ABytes, const TReplaceOptions& AOptions,
                                     const std::string& ABackupPath = {});
+
+// What a killed write of AName in AFolder left, put right (see PutRightAfterKilledReplace).
+void PutRightAfterKilledReplaceAt(int AFolder, const std::string& AName) noexcept;
