@@ -22,12 +22,18 @@
 // the trust of a reparse point and the folder held during a write (PathWalkWindows.cpp); the
 // replace's primitives (FileReplaceWindows.cpp) under the sequence every system shares
 // (FileReplace.cpp); folder creation (ForceDirectories, below).
+//
+// Before anything is created or written, the folders on the way and the file must be in the
+// hands of administrators alone (PathTrustWindows.h): the counterpart of the link rule for a
+// machine-wide file under C:\ProgramData, where every user may create folders. The folders a
+// write creates get a protected access list of their own.
 
 #include "platform/Errors.h"
 #include "platform/FileDescriptorWindows.h"
 #include "platform/FileIO.h"
 #include "platform/FileReplaceWindows.h"
 #include "platform/Format.h"
+#include "platform/PathTrustWindows.h"
 #include "platform/PathWalkWindows.h"
 #include "platform/Win32Api.h"
 
@@ -124,16 +130,31 @@ TFileIdentity IdentifyFile(const std::string& APath) {
     return entry.Kind == TEntryKind::File ? entry.Contents.Identity : TFileIdentity{};
 }
 
+namespace {
+
+// Refuses to write below a folder, or a file, that somebody other than an administrator owns or
+// may change.
+void RaiseIfUntrusted(std::string_view AWhat, const std::string& APath,
+                      const std::string& AJudgedPath) {
+    if (const std::optional<TUntrustedEntry> untrusted = FindUntrustedEntry(AJudgedPath))
+        RaiseFileError(AWhat, APath, UntrustedEntryText(*untrusted), ERROR_INVALID_OWNER);
+}
+
+} // namespace
+
 void ForceDirectories(const std::string& APath) {
-    if (APath.empty() || DirectoryExists(APath))
+    if (APath.empty())
+        return;
+    // Judged as the folder of a file in it: what is created must not be in others' hands.
+    RaiseIfUntrusted("create folder", APath, APath + "\\*");
+    if (DirectoryExists(APath))
         return;
     // Walk down from the root, creating each missing folder in turn.
     size_t end = APath.find_first_not_of("\\/", RootLength(APath));
     while (end != std::string::npos) {
         end = APath.find_first_of("\\/", end);
         const std::string prefix = APath.substr(0, end);
-        if (!::CreateDirectoryW(ToWide(prefix).c_str(), nullptr)) {
-            const DWORD error = ::GetLastError();
+        if (const DWORD error = CreateProtectedFolder(ToWide(prefix)); error != 0) {
             // An existing folder is fine; an existing file where a folder must be is reported.
             if (!DirectoryExists(prefix))
                 RaiseFileError("create folder", APath,
@@ -146,6 +167,7 @@ void ForceDirectories(const std::string& APath) {
 
 TFileIdentity WriteFileAtomically(const std::string& APath, std::string_view ABytes,
                                   const TReplaceOptions& AOptions) {
+    RaiseIfUntrusted(kWrite, APath, APath);
     const auto [folder, name] = SplitPath(WriteTarget(APath));
     if (name.empty())
         RaiseIsADirectory(kWrite, APath);
