@@ -12,15 +12,18 @@
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/ProcessSignals.h"
 #include "platform/TerminalText.h"
 #include "util/Utilities.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #ifndef KORVEX_VERSION
@@ -178,10 +181,17 @@ std::string Counted(size_t ACount, const char* AOne, const char* AMany) {
     return std::to_string(ACount) + " " + (ACount == 1 ? AOne : AMany);
 }
 
-// Writes the bytes and makes sure they arrived; a full disk or a closed pipe is a failure.
-bool WriteAll(std::FILE* AStream, const std::string& ABytes) {
-    return std::fwrite(ABytes.data(), 1, ABytes.size(), AStream) == ABytes.size() &&
-           std::fflush(AStream) == 0;
+// Writes the bytes to standard output and makes sure they arrived; a full disk, the file-size
+// limit or a closed pipe is a failure, reported with the system's reason.
+bool WriteOut(const std::string& ABytes) {
+    errno = 0;
+    if (std::fwrite(ABytes.data(), 1, ABytes.size(), stdout) == ABytes.size() &&
+        std::fflush(stdout) == 0)
+        return true;
+    const int error = errno;
+    Report(std::string(kProgram) + ": error: cannot write to standard output" +
+           (error != 0 ? ": " + std::generic_category().message(error) : std::string()));
+    return false;
 }
 
 // Called while the loader's error for AFile is being handled: reports it with its line (and
@@ -241,11 +251,8 @@ int Check(const TOptions& AOptions) {
 
     if (AOptions.Print) {
         // The text Save writes: the document's indented form, byte for byte.
-        if (!WriteAll(stdout, TConfigWriter::Text(config))) {
-            Report(std::string(kProgram) +
-                   ": error: the file's text could not be written to standard output");
+        if (!WriteOut(TConfigWriter::Text(config)))
             return kExitProblem;
-        }
     }
 
     const size_t warnings = ReportFindings(file, config);
@@ -308,6 +315,9 @@ int Restore(const TOptions& AOptions) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A write into a closed pipe (--print | head) or beyond the file-size limit must fail with
+    // its reason and status 1, not end the program without a word.
+    IgnoreWriteFailureSignals();
     try {
         const std::optional<TOptions> options = ParseArguments(ProgramArguments(argc, argv));
         if (!options) {
@@ -317,11 +327,11 @@ int main(int argc, char* argv[]) {
         if (options->Help) {
             // Standard output carries bytes as they are, on every system: --print must give
             // exactly the bytes of a Save, whatever a console would make of them.
-            return WriteAll(stdout, UsageText()) ? EXIT_SUCCESS : kExitProblem;
+            return WriteOut(UsageText()) ? EXIT_SUCCESS : kExitProblem;
         }
         if (options->Version) {
             std::printf("%s %s\n", kProgram, KORVEX_VERSION);
-            return WriteAll(stdout, "") ? EXIT_SUCCESS : kExitProblem;
+            return WriteOut("") ? EXIT_SUCCESS : kExitProblem;
         }
         return options->Restore ? Restore(*options) : Check(*options);
     } catch (const std::exception& error) {

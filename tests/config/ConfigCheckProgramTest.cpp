@@ -14,6 +14,8 @@
 #include <spawn.h>
 #include <sstream>
 #include <pwd.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -275,6 +277,79 @@ TEST(ConfigCheckProgramTest, PrintWritesTheBytesOfASave) {
     const TRun broken = RunCheck({"--print", Fixture("check-not-json.json")});
     EXPECT_EQ(broken.Status, 1);
     EXPECT_EQ(broken.Out, "");
+}
+
+// Starts the check as a shell does, with SIGPIPE and SIGXFSZ at their default dispositions
+// (whatever this test's process does with them), standard output AOut and the file-size limit
+// ALimit; its standard error is read through a pipe, which no file-size limit applies to.
+// Returns the wait status and what it wrote to standard error.
+std::pair<int, std::string> RunCheckWithDefaultSignals(const std::vector<std::string>& AArguments,
+                                                       int AOut, rlim_t ALimit) {
+    std::vector<std::string> arguments{KORVEX_CHECK_PROGRAM};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int err[2];
+    if (::pipe(err) != 0)
+        throw std::runtime_error("no pipe");
+    const rlimit limit{ALimit, ALimit};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls that are safe between fork and exec.
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::dup2(AOut, STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[0]);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(127);
+        ::execv(KORVEX_CHECK_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(err[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        throw std::runtime_error("the check could not be run");
+    return {status, text};
+}
+
+// Its man page promises status 1 when standard output cannot be written, also where the system
+// would end the program with a signal for it.
+TEST(ConfigCheckProgramTest, AnOutputThatCannotBeWrittenIsReportedNotASignal) {
+    const std::string fixture = Fixture("check-print.json");
+    const TempDir dir;
+    {
+        // A pipe that nobody reads any more, as "--print FILE | head" leaves it.
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        ::close(out[0]);
+        const auto [status, err] = RunCheckWithDefaultSignals({"--print", fixture}, out[1],
+                                                              RLIM_INFINITY);
+        ::close(out[1]);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_THAT(err, HasSubstr("korvex-config-check: error: cannot write to standard "
+                                   "output: Broken pipe\n"));
+    }
+    {
+        // A file beyond the file-size limit.
+        const std::string file = dir.File("printed.json");
+        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(out, 0);
+        const auto [status, err] = RunCheckWithDefaultSignals({"--print", fixture}, out, 16);
+        ::close(out);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_THAT(err, HasSubstr("korvex-config-check: error: cannot write to standard "
+                                   "output: File too large\n"));
+    }
 }
 
 TEST(ConfigCheckProgramTest, WrongArgumentsGiveTheUsageAndStatus2) {
