@@ -27,6 +27,13 @@ namespace {
                             {APath}));
 }
 
+// Memory ran out during a Save: the replace leaves the old file whole.
+[[noreturn]] void RaiseOutOfMemoryOnSave(const std::string& APath) {
+    throw EFileError(Format("Config File %s cannot be saved: out of memory; close other "
+                            "programs and save again",
+                            {APath}));
+}
+
 } // namespace
 
 // --- TSyslogServerConfig -----------------------------------------------------------------------
@@ -92,7 +99,12 @@ std::optional<TFileIdentity> TSyslogServerConfig::LoadFrom(const std::string& AP
 void TSyslogServerConfig::LoadBytes(const std::string& APath, std::string ABytes) {
     FLoadReport = TConfigLoadReport();
     try {
-        std::string text = DecodeTextFile(std::move(ABytes));
+        std::string text;
+        try {
+            text = DecodeTextFile(std::move(ABytes));
+        } catch (const EConvertError& error) {
+            throw EFileError(Format("Config File %s: %s", {APath, std::string(error.what())}));
+        }
         LoadText(text);
     } catch (const EJSONParseError& error) {
         throw EJSONParseError(Format("Config File %s: invalid JSON at line %u, column %u: %s",
@@ -104,11 +116,19 @@ void TSyslogServerConfig::LoadBytes(const std::string& APath, std::string ABytes
 }
 
 void TSyslogServerConfig::Save() const {
-    SaveFile(TConfigWriter::Text(*this), KnownDiskIdentity());
+    SaveFile(SavedText(), KnownDiskIdentity());
 }
 
 void TSyslogServerConfig::SaveReplacing(const TFileIdentity& AVersion) const {
-    SaveFile(TConfigWriter::Text(*this), AVersion);
+    SaveFile(SavedText(), AVersion);
+}
+
+std::string TSyslogServerConfig::SavedText() const {
+    try {
+        return TConfigWriter::Text(*this);
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemoryOnSave(ConfigFile);
+    }
 }
 
 void TSyslogServerConfig::SaveBytesReplacing(std::string_view ABytes,
@@ -118,18 +138,20 @@ void TSyslogServerConfig::SaveBytesReplacing(std::string_view ABytes,
 
 void TSyslogServerConfig::SaveFile(std::string_view ABytes,
                                    const std::optional<TFileIdentity>& AExpected) const {
-    const std::string folder = ExtractFileDir(ConfigFile);
-    if (!folder.empty() && !DirectoryExists(folder))
-        ForceDirectories(folder);
-    TReplaceOptions options;
-    options.KeepBackup = true;
-    options.Expected = AExpected;
     try {
+        const std::string folder = ExtractFileDir(ConfigFile);
+        if (!folder.empty() && !DirectoryExists(folder))
+            ForceDirectories(folder);
+        TReplaceOptions options;
+        options.KeepBackup = true;
+        options.Expected = AExpected;
         RememberDiskIdentity(WriteFileAtomically(ConfigFile, ABytes, options));
     } catch (const EFolderFlushError& error) {
         // The file is in place all the same: it is this document's, not another program's.
         RememberDiskIdentity(error.Written());
         throw;
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemoryOnSave(ConfigFile);
     }
 }
 

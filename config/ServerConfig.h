@@ -320,6 +320,8 @@ private:
     std::optional<TFileIdentity> LoadFrom(const std::string& APath);
     // Reads the decoded text (which it may change) and applies it; fills FLoadReport.
     void LoadText(std::string& AText);
+    // The text Save writes; running out of memory raises EFileError naming the file.
+    std::string SavedText() const;
     // Writes ABytes to ConfigFile; AExpected: the version it must still be, nothing to compare
     // none.
     void SaveFile(std::string_view ABytes, const std::optional<TFileIdentity>& AExpected) const;

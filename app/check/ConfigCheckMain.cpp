@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -318,8 +319,9 @@ int main(int argc, char* argv[]) {
     // A write into a closed pipe (--print | head) or beyond the file-size limit must fail with
     // its reason and status 1, not end the program without a word.
     IgnoreWriteFailureSignals();
+    std::optional<TOptions> options;
     try {
-        const std::optional<TOptions> options = ParseArguments(ProgramArguments(argc, argv));
+        options = ParseArguments(ProgramArguments(argc, argv));
         if (!options) {
             WriteErrorText(UsageText());
             return kExitUsage;
@@ -334,6 +336,14 @@ int main(int argc, char* argv[]) {
             return WriteOut("") ? EXIT_SUCCESS : kExitProblem;
         }
         return options->Restore ? Restore(*options) : Check(*options);
+    } catch (const std::bad_alloc&) {
+        const std::string file = options ? options->File.value_or(DefaultFile()) : std::string();
+        Report(std::string(kProgram) + ": error: " +
+               (file.empty() ? std::string("out of memory")
+                             : "out of memory while working on " + file) +
+               (options && options->Restore ? "; the file is unchanged" : "") +
+               "; close other programs and try again");
+        return kExitProblem;
     } catch (const std::exception& error) {
         Report(std::string(kProgram) + ": error: " + error.what());
         return kExitProblem;
