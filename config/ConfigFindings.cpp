@@ -133,14 +133,24 @@ TConfigFindings CheckOneListener(const TListenerConfig& AListener, int32_t AInde
 
 // --- Sink folders -------------------------------------------------------------------------------
 
+// Whether a path holds a NUL character. No folder has such a name, but every call of the system
+// reads the path only up to it, and would examine another folder ("/var/log" for
+// "/var/log\0/x").
+bool HoldsNul(const std::string& APath) {
+    return APath.find('\0') != std::string::npos;
+}
+
 // A folder's path for comparing: the path with links resolved where it exists, else its text
 // without "." and ".." steps and without a trailing separator.
 std::filesystem::path FolderKey(const std::string& ADirectory) {
     std::error_code error;
     const std::filesystem::path path = PathFromUtf8(ADirectory);
-    std::filesystem::path key = std::filesystem::canonical(path, error);
-    if (!error)
-        return key;
+    std::filesystem::path key;
+    if (!HoldsNul(ADirectory)) {
+        key = std::filesystem::canonical(path, error);
+        if (!error)
+            return key;
+    }
     key = path.lexically_normal();
     if (!key.has_filename() && key.has_parent_path() && key != key.root_path())
         key = key.parent_path();
@@ -341,6 +351,9 @@ TConfigFindings CheckSink(const TBaseSinkConfig& ASink, int32_t AIndex) {
             warn("directory", "The folder " + Quoted(directory) +
                                   " is a relative path: the collector would look for it from "
                                   "its own working folder");
+        } else if (HoldsNul(directory)) {
+            warn("directory", "The folder " + Quoted(directory) +
+                                  " holds a NUL character, which no folder's name can hold");
         } else if (const auto status = std::filesystem::status(path, error);
                    error && error != std::errc::no_such_file_or_directory &&
                    error != std::errc::not_a_directory) {

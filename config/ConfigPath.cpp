@@ -11,7 +11,3 @@ std::string ConfigFilePath(const std::string& ADataDir) {
         path.append(1, delimiter).append(part);
     return path;
 }
-
-std::string BackupFilePath(const std::string& AConfigFile) {
-    return AConfigFile + ".bak";
-}

@@ -7,6 +7,3 @@
 // The file below a machine-wide application-data folder (TUtilities::CommonAppDataDir() on a
 // running machine, a temporary folder in tests).
 std::string ConfigFilePath(const std::string& ADataDir);
-
-// The backup that Save keeps of the file it replaces, beside it: "<AConfigFile>.bak".
-std::string BackupFilePath(const std::string& AConfigFile);

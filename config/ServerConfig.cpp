@@ -1,6 +1,5 @@
 #include "config/ServerConfig.h"
 
-#include "config/ConfigPath.h"
 #include "config/ConfigReader.h"
 #include "config/ConfigWriter.h"
 #include "config/JsonFields.h"
@@ -19,6 +18,23 @@
 
 std::string ConfigFile;
 std::unique_ptr<TSyslogServerConfig> SyslogServerConfig;
+
+namespace {
+
+[[noreturn]] void RaiseOutOfMemory(const std::string& APath) {
+    throw EFileError(Format("Config File %s cannot be loaded: out of memory; close other "
+                            "programs and try again",
+                            {APath}));
+}
+
+// Memory ran out during a Save: the replace leaves the old file whole.
+[[noreturn]] void RaiseOutOfMemoryOnSave(const std::string& APath) {
+    throw EFileError(Format("Config File %s cannot be saved: out of memory; close other "
+                            "programs and save again",
+                            {APath}));
+}
+
+} // namespace
 
 // --- TSyslogServerConfig -----------------------------------------------------------------------
 
@@ -48,54 +64,94 @@ std::unique_ptr<TSyslogServerConfig> TSyslogServerConfig::NewVersionOfSameFile()
 }
 
 TFileIdentity TSyslogServerConfig::LoadBackup() {
+    TFileContents backup = ReadBackup();
+    LoadBytes(BackupFilePath(ConfigFile), std::move(backup.Bytes));
+    return backup.Identity;
+}
+
+TFileContents TSyslogServerConfig::ReadBackup() const {
     const std::string backup = BackupFilePath(ConfigFile);
-    const std::optional<TFileIdentity> read = LoadFrom(backup);
+    std::optional<TFileContents> read;
+    try {
+        read = ReadFileIfExists(backup);
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemory(backup);
+    }
     if (!read)
         throw EFileError(Format("Backup File %s does not exist", {backup}), ENOENT);
-    return *read;
+    return std::move(*read);
 }
 
 std::optional<TFileIdentity> TSyslogServerConfig::LoadFrom(const std::string& APath) {
     FLoadReport = TConfigLoadReport();
+    std::optional<TFileContents> file;
     try {
-        std::optional<TFileContents> file = ReadFileIfExists(APath);
-        if (!file)
-            return std::nullopt;
-        std::string text = DecodeTextFile(std::move(file->Bytes));
+        file = ReadFileIfExists(APath);
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemory(APath);
+    }
+    if (!file)
+        return std::nullopt;
+    LoadBytes(APath, std::move(file->Bytes));
+    return file->Identity;
+}
+
+void TSyslogServerConfig::LoadBytes(const std::string& APath, std::string ABytes) {
+    FLoadReport = TConfigLoadReport();
+    try {
+        std::string text;
+        try {
+            text = DecodeTextFile(std::move(ABytes));
+        } catch (const EConvertError& error) {
+            throw EFileError(Format("Config File %s: %s", {APath, std::string(error.what())}));
+        }
         LoadText(text);
-        return file->Identity;
     } catch (const EJSONParseError& error) {
         throw EJSONParseError(Format("Config File %s: invalid JSON at line %u, column %u: %s",
                                      {APath, error.Line(), error.Column(), error.Reason()}),
                               error.Line(), error.Column(), error.Reason());
     } catch (const std::bad_alloc&) {
-        throw EFileError(Format("Config File %s cannot be loaded: out of memory; close other "
-                                "programs and try again",
-                                {APath}));
+        RaiseOutOfMemory(APath);
     }
 }
 
 void TSyslogServerConfig::Save() const {
-    SaveFile(KnownDiskIdentity());
+    SaveFile(SavedText(), KnownDiskIdentity());
 }
 
 void TSyslogServerConfig::SaveReplacing(const TFileIdentity& AVersion) const {
-    SaveFile(AVersion);
+    SaveFile(SavedText(), AVersion);
 }
 
-void TSyslogServerConfig::SaveFile(const std::optional<TFileIdentity>& AExpected) const {
-    const std::string folder = ExtractFileDir(ConfigFile);
-    if (!folder.empty() && !DirectoryExists(folder))
-        ForceDirectories(folder);
-    TReplaceOptions options;
-    options.KeepBackup = true;
-    options.Expected = AExpected;
+std::string TSyslogServerConfig::SavedText() const {
     try {
-        RememberDiskIdentity(WriteFileAtomically(ConfigFile, TConfigWriter::Text(*this), options));
+        return TConfigWriter::Text(*this);
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemoryOnSave(ConfigFile);
+    }
+}
+
+void TSyslogServerConfig::SaveBytesReplacing(std::string_view ABytes,
+                                             const TFileIdentity& AVersion) const {
+    SaveFile(ABytes, AVersion);
+}
+
+void TSyslogServerConfig::SaveFile(std::string_view ABytes,
+                                   const std::optional<TFileIdentity>& AExpected) const {
+    try {
+        const std::string folder = ExtractFileDir(ConfigFile);
+        if (!folder.empty() && !DirectoryExists(folder))
+            ForceDirectories(folder);
+        TReplaceOptions options;
+        options.KeepBackup = true;
+        options.Expected = AExpected;
+        RememberDiskIdentity(WriteFileAtomically(ConfigFile, ABytes, options));
     } catch (const EFolderFlushError& error) {
         // The file is in place all the same: it is this document's, not another program's.
         RememberDiskIdentity(error.Written());
         throw;
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemoryOnSave(ConfigFile);
     }
 }
 

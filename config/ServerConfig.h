@@ -241,12 +241,19 @@ public:
     // A new document that stands for the same file as this one: its Save compares the file on
     // disk with the version this one read or wrote. It holds the defaults until it loads.
     std::unique_ptr<TSyslogServerConfig> NewVersionOfSameFile() const;
-    // Reads the backup that Save keeps (BackupFilePath(ConfigFile)) by Load's rules, through
-    // the same checks (the link rule, regular files only, the size limit), as changes to the
-    // version of ConfigFile the document stands for, which it keeps: a Save then makes the
-    // backup current, and the file it replaces becomes the new backup. Returns the identity of
+    // Reads the backup that Save keeps (BackupFilePath(ConfigFile): beside the file a link at
+    // ConfigFile leads to) by Load's rules, through the same checks (the link rule, regular
+    // files only, the size limit), as changes to the version of ConfigFile the document stands
+    // for, which it keeps: a Save then makes the backup current, and the file it replaces becomes the new backup. Returns the identity of
     // the backup read; a missing backup raises EFileError "Backup File <path> does not exist".
     TFileIdentity LoadBackup();
+    // The backup's bytes as LoadBackup reads them (the same checks), with the identity of the
+    // version read, not loaded; a missing backup raises as LoadBackup does. For a way back that
+    // puts the very bytes back (LoadBytes to check them, SaveBytesReplacing to write them).
+    TFileContents ReadBackup() const;
+    // Loads the document from ABytes, the bytes read from the file APath, as Load loads the
+    // file: the same decoding, errors and report, APath named in them.
+    void LoadBytes(const std::string& APath, std::string ABytes);
     // Writes ConfigFile, keeping the file it replaces as "<ConfigFile>.bak" beside it. When the
     // file on disk is no longer what the last Load read or the last Save wrote (see
     // ChangedOnDisk), raises EFileChangedError and writes nothing. Afterwards the file written
@@ -257,6 +264,10 @@ public:
     // was when the user was asked (IdentifyFile). A file that changed again since raises
     // EFileChangedError and is not written, so that a change the user never saw is not lost.
     void SaveReplacing(const TFileIdentity& AVersion) const;
+    // SaveReplacing with ABytes as the file's content instead of the document's text: the file
+    // is replaced as Save replaces it (its attributes kept, the file it replaces kept as its
+    // backup), when it is still AVersion. The document remembers the file written.
+    void SaveBytesReplacing(std::string_view ABytes, const TFileIdentity& AVersion) const;
     // Whether the file on disk is no longer the one the last Load read or the last Save wrote:
     // changed, replaced, removed, or created where there was none. False while the document
     // knows nothing of the file ConfigFile names now (neither loaded nor saved it, nor told that
@@ -309,8 +320,11 @@ private:
     std::optional<TFileIdentity> LoadFrom(const std::string& APath);
     // Reads the decoded text (which it may change) and applies it; fills FLoadReport.
     void LoadText(std::string& AText);
-    // Writes ConfigFile; AExpected: the version it must still be, nothing to compare none.
-    void SaveFile(const std::optional<TFileIdentity>& AExpected) const;
+    // The text Save writes; running out of memory raises EFileError naming the file.
+    std::string SavedText() const;
+    // Writes ABytes to ConfigFile; AExpected: the version it must still be, nothing to compare
+    // none.
+    void SaveFile(std::string_view ABytes, const std::optional<TFileIdentity>& AExpected) const;
     void RememberDiskIdentity(const TFileIdentity& AIdentity) const;
     std::optional<TFileIdentity> KnownDiskIdentity() const;
 

@@ -59,6 +59,14 @@ bool DirectoryExists(const std::string& APath);
 // configuration as an empty one.
 bool FileExistsOrRaise(const std::string& APath);
 
+// Where WriteFileAtomically with KeepBackup keeps the backup of APath: "<APath>.bak", or, when
+// APath's own name is a link that writing follows, "<name>.bak" beside the link's target, named
+// by the target's folder. Reading the backup (the editor's previous version, the checker's
+// restore) takes its path from here, so that it reads the backup that writing made. A path
+// that cannot be examined (a link of another user, a folder on the way that may not be
+// searched) raises EFileError naming the path and the reason.
+std::string BackupFilePath(const std::string& APath);
+
 // The folder part of a path: everything before its last separator ("" when there is none).
 std::string ExtractFileDir(const std::string& APath);
 

@@ -85,6 +85,13 @@ std::optional<TFileContents> ReadIfExists(const std::string& APath) {
     return std::move(entry.Contents);
 }
 
+// The backup's path for a walk to APath that succeeded (see BackupFilePath).
+std::string BackupPathOf(const TWalkResult& AWalk, const std::string& APath) {
+    // Through a link the backup is made beside the link's target, and named so.
+    return AWalk.Entry.ThroughLink ? JoinForMessage(AWalk.Entry.FolderPath, AWalk.Entry.Name + ".bak")
+                                   : APath + ".bak";
+}
+
 } // namespace
 
 bool FileExists(const std::string& APath) {
@@ -114,6 +121,16 @@ bool FileExistsOrRaise(const std::string& APath) {
             Format("Cannot access %s: %s", {APath, std::generic_category().message(error)}), error);
     }
     return !S_ISDIR(info.st_mode);
+}
+
+std::string BackupFilePath(const std::string& APath) {
+    const TWalkResult walk = WalkToEntry(APath, TMissingFolders::Fail);
+    if (IsNoSuchPath(walk))
+        return APath + ".bak";
+    if (!walk.Succeeded())
+        throw EFileError(Format("Cannot access %s: %s", {APath, WalkFailureReason(walk)}),
+                         WalkFailureCode(walk));
+    return BackupPathOf(walk, APath);
 }
 
 std::string ExtractFileDir(const std::string& APath) {
@@ -167,10 +184,6 @@ TFileIdentity WriteFileAtomically(const std::string& APath, std::string_view ABy
     const TWalkResult walk = WalkToEntry(APath, TMissingFolders::Fail);
     if (!walk.Succeeded())
         RaiseWalkFailure("write file", APath, walk);
-    // Through a link the backup is made beside the link's target, and named so.
-    std::string backupPath;
-    if (walk.Entry.ThroughLink)
-        backupPath = JoinForMessage(walk.Entry.FolderPath, walk.Entry.Name + ".bak");
     return WriteFileAtomicallyAt(walk.Entry.Folder.Get(), APath, walk.Entry.Name, ABytes, AOptions,
-                                 backupPath);
+                                 BackupPathOf(walk, APath));
 }

@@ -65,6 +65,11 @@ TReadEntry ReadEntry(const std::string& APath) {
     return result;
 }
 
+// The backup's path for a write of APath that goes to ATarget (see BackupFilePath).
+std::string BackupPathOf(const std::string& APath, const std::wstring& ATarget) {
+    return (ATarget == ToWide(APath) ? APath : FromWide(ATarget)) + ".bak";
+}
+
 } // namespace
 
 bool FileExists(const std::string& APath) {
@@ -88,6 +93,10 @@ bool FileExistsOrRaise(const std::string& APath) {
                              (text.starts_with(prefix) ? text.substr(prefix.size()) : text),
                          error.ErrorCode());
     }
+}
+
+std::string BackupFilePath(const std::string& APath) {
+    return BackupPathOf(APath, WriteTarget(APath));
 }
 
 std::string ExtractFileDir(const std::string& APath) {
@@ -168,9 +177,11 @@ void ForceDirectories(const std::string& APath) {
 TFileIdentity WriteFileAtomically(const std::string& APath, std::string_view ABytes,
                                   const TReplaceOptions& AOptions) {
     RaiseIfUntrusted(kWrite, APath, APath);
-    const auto [folder, name] = SplitPath(WriteTarget(APath));
+    const std::wstring target = WriteTarget(APath);
+    const auto [folder, name] = SplitPath(target);
     if (name.empty())
         RaiseIsADirectory(kWrite, APath);
     const TWriteFolder opened = OpenWriteFolder(folder, APath);
-    return WriteFileAtomicallyIn(opened, name, APath, APath + ".bak", ABytes, AOptions);
+    return WriteFileAtomicallyIn(opened, name, APath, BackupPathOf(APath, target), ABytes,
+                                 AOptions);
 }

@@ -1,5 +1,7 @@
 #include "platform/TextEncoding.h"
 
+#include "platform/Errors.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -139,6 +141,9 @@ size_t Utf8CharLength(std::string_view AText, size_t APos) noexcept {
 
 std::string DecodeTextFile(std::string ABytes) {
     const std::string_view bytes = ABytes;
+    using namespace std::string_view_literals;
+    if (bytes.starts_with("\xFF\xFE\0\0"sv) || bytes.starts_with("\0\0\xFE\xFF"sv))
+        throw EConvertError("The text is UTF-32, which is not supported: save the file as UTF-8");
     if (bytes.starts_with("\xFF\xFE"))
         return Utf16LEBytesToUtf8(bytes.substr(2));
     if (bytes.starts_with("\xFE\xFF"))

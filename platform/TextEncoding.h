@@ -38,5 +38,7 @@ std::string Utf8OrCp1252ToUtf8(std::string_view ABytes);
 // The text of a text file's bytes, as UTF-8. A byte-order mark selects the encoding and is
 // dropped: FF FE UTF-16 little-endian, FE FF UTF-16 big-endian, EF BB BF UTF-8. Without a mark
 // and after a UTF-8 mark the bytes are read as Utf8OrCp1252ToUtf8 reads them, so no file is
-// refused for its encoding, no byte is lost, and what was readable stays readable.
+// refused for its encoding, no byte is lost, and what was readable stays readable. The one
+// exception is a UTF-32 mark (FF FE 00 00, 00 00 FE FF), which raises EConvertError: read as
+// UTF-16 or as bytes, such text would seem to hold nothing but NUL characters.
 std::string DecodeTextFile(std::string ABytes);

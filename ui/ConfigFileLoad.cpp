@@ -1,9 +1,9 @@
 #include "ui/ConfigFileLoad.h"
 
-#include "config/ConfigPath.h"
 #include "config/LoadErrorMessage.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 
 #include <exception>
 #include <string>

@@ -2,7 +2,6 @@
 // replaced, by the same rules and checks as the file itself, and shows it as unsaved changes, so
 // that Save makes it current (and keeps the file it replaces as the new backup).
 
-#include "config/ConfigPath.h"
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"

@@ -6,17 +6,23 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
+#include <pwd.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using ::testing::HasSubstr;
+namespace fs = std::filesystem;
 
 extern char** environ;
 
@@ -273,9 +279,83 @@ TEST(ConfigCheckProgramTest, PrintWritesTheBytesOfASave) {
     EXPECT_EQ(broken.Out, "");
 }
 
+// Starts the check as a shell does, with SIGPIPE and SIGXFSZ at their default dispositions
+// (whatever this test's process does with them), standard output AOut and the file-size limit
+// ALimit; its standard error is read through a pipe, which no file-size limit applies to.
+// Returns the wait status and what it wrote to standard error.
+std::pair<int, std::string> RunCheckWithDefaultSignals(const std::vector<std::string>& AArguments,
+                                                       int AOut, rlim_t ALimit) {
+    std::vector<std::string> arguments{KORVEX_CHECK_PROGRAM};
+    arguments.insert(arguments.end(), AArguments.begin(), AArguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int err[2];
+    if (::pipe(err) != 0)
+        throw std::runtime_error("no pipe");
+    const rlimit limit{ALimit, ALimit};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls that are safe between fork and exec.
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::dup2(AOut, STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[0]);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(127);
+        ::execv(KORVEX_CHECK_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(err[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        throw std::runtime_error("the check could not be run");
+    return {status, text};
+}
+
+// Its man page promises status 1 when standard output cannot be written, also where the system
+// would end the program with a signal for it.
+TEST(ConfigCheckProgramTest, AnOutputThatCannotBeWrittenIsReportedNotASignal) {
+    const std::string fixture = Fixture("check-print.json");
+    const TempDir dir;
+    {
+        // A pipe that nobody reads any more, as "--print FILE | head" leaves it.
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        ::close(out[0]);
+        const auto [status, err] = RunCheckWithDefaultSignals({"--print", fixture}, out[1],
+                                                              RLIM_INFINITY);
+        ::close(out[1]);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_THAT(err, HasSubstr("korvex-config-check: error: cannot write to standard "
+                                   "output: Broken pipe\n"));
+    }
+    {
+        // A file beyond the file-size limit.
+        const std::string file = dir.File("printed.json");
+        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(out, 0);
+        const auto [status, err] = RunCheckWithDefaultSignals({"--print", fixture}, out, 16);
+        ::close(out);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_THAT(err, HasSubstr("korvex-config-check: error: cannot write to standard "
+                                   "output: File too large\n"));
+    }
+}
+
 TEST(ConfigCheckProgramTest, WrongArgumentsGiveTheUsageAndStatus2) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"-s"}, {"a.json", "b.json"}, {"--strict", "--print", "a", "b"}, {"--help=x"},
+        {"--force", "a.json"}, {"--restore", "--print", "a.json"},
     };
     for (const auto& arguments : cases) {
         const TRun run = RunCheck(arguments);
@@ -305,6 +385,155 @@ TEST(ConfigCheckProgramTest, AFileNamedLikeAnOptionAfterTheEndOfOptions) {
     const TRun run = RunCheck({"--", "--strict"}, dir.Path().string());
     EXPECT_EQ(run.Status, 0);
     EXPECT_THAT(run.Err, HasSubstr("\n--strict: 2 listeners, 2 sinks, 7 warnings"));
+}
+
+
+// --- --restore ----------------------------------------------------------------------------------
+
+// A file and the backup Save keeps of it, with texts that are not in the saved layout: a restore
+// must put back the very bytes, not a Save of what they load into.
+class RestoreTest : public testing::Test {
+protected:
+    static constexpr char kCurrent[] =
+        R"({"listeners":[{"nic":"0.0.0.0","udpPort":40514}],"sinks":[{"sinkType":"es"}]})";
+    static constexpr char kPrevious[] =
+        "{ \"logLevel\": 2, \"listeners\": [{\"nic\": \"0.0.0.0\", \"udpPort\": 40515}],\n"
+        "  \"sinks\": [{\"sinkType\": \"es\", \"server\": \"http://search:9200\"}] }\n";
+
+    void SetUp() override {
+        WriteFileBytes(File, kCurrent);
+        ASSERT_EQ(::chmod(File.c_str(), 0640), 0);
+        WriteFileBytes(Backup, kPrevious);
+    }
+
+    // The file and its backup are what they were, and nothing was left beside them.
+    void ExpectUnchanged(const std::string& ABackup = kPrevious) const {
+        EXPECT_EQ(ReadFileBytes(File), kCurrent);
+        EXPECT_EQ(ReadFileBytes(Backup), ABackup);
+        EXPECT_EQ(FolderNames(Dir.Path()),
+                  (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
+    }
+
+    TempDir Dir;
+    const std::string File = Dir.File("svcConfig.json");
+    const std::string Backup = Dir.File("svcConfig.json.bak");
+};
+
+TEST_F(RestoreTest, PutsTheBackupBackAndASecondRestoreUndoesIt) {
+    const TRun run = RunCheck({"--restore", File});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadFileBytes(File), kPrevious);
+    EXPECT_EQ(ReadFileBytes(Backup), kCurrent);
+    struct stat info {};
+    ASSERT_EQ(::stat(File.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u); // the replaced file's mode, as Save keeps it
+    EXPECT_EQ(FolderNames(Dir.Path()),
+              (std::vector<std::string>{"svcConfig.json", "svcConfig.json.bak"}));
+    // The backup is checked as the file is: its findings name it, with its lines.
+    EXPECT_THAT(run.Err, HasSubstr(Backup + ": 1 listener, 1 sink, "));
+    EXPECT_THAT(run.Err, HasSubstr(File + ": restored from " + Backup));
+    EXPECT_EQ(run.Out, "");
+
+    const TRun undo = RunCheck({"--restore", File});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    EXPECT_EQ(ReadFileBytes(File), kCurrent);
+    EXPECT_EQ(ReadFileBytes(Backup), kPrevious);
+}
+
+TEST_F(RestoreTest, ABackupThatDoesNotLoadIsRefusedUnlessForced) {
+    struct TCase {
+        const char* Backup;
+        std::vector<std::string> Options;
+        const char* Reported; // what the check of the backup says
+    };
+    const TCase cases[] = {
+        {"{\"listeners\": [}", {}, ":1:16: error: Config File "},
+        {"{\"sinks\": [{\"name\": \"x\"}]}", {}, ":1: error: sinks[0]: No Sink Type"},
+        // With --strict a warning refuses it too.
+        {"{\"listeners\": [], \"sinks\": [{\"sinkType\": \"es\"}]}", {"--strict"},
+         ": warning: There is no listener"},
+    };
+    for (const TCase& c : cases) {
+        WriteFileBytes(Backup, c.Backup);
+        std::vector<std::string> arguments{"--restore"};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        arguments.push_back(File);
+        const TRun refused = RunCheck(arguments);
+        EXPECT_EQ(refused.Status, 1) << c.Backup;
+        EXPECT_THAT(refused.Err, HasSubstr(Backup + c.Reported));
+        EXPECT_THAT(refused.Err, HasSubstr(File + ": error: not restored from " + Backup));
+        EXPECT_THAT(refused.Err, HasSubstr("--force"));
+        ExpectUnchanged(c.Backup);
+
+        arguments.insert(arguments.begin() + 1, "--force");
+        const TRun forced = RunCheck(arguments);
+        EXPECT_EQ(forced.Status, 0) << c.Backup << forced.Err;
+        EXPECT_EQ(ReadFileBytes(File), c.Backup);
+        EXPECT_EQ(ReadFileBytes(Backup), kCurrent);
+        WriteFileBytes(File, kCurrent);
+    }
+}
+
+// Save through a link of the user's replaces the link's target and keeps the backup beside it:
+// that is the backup to put back, not a file of that name beside the link.
+TEST_F(RestoreTest, ThroughALinkTheBackupBesideItsTargetIsPutBack) {
+    const TempDir elsewhere;
+    const std::string target = elsewhere.File("real.json");
+    fs::rename(File, target);
+    fs::rename(Backup, target + ".bak");
+    fs::create_symlink(target, File);
+    WriteFileBytes(Backup, "{\"logLevel\": 1}"); // beside the link: not Save's backup
+
+    const TRun run = RunCheck({"--restore", File});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_THAT(run.Err, HasSubstr(File + ": restored from " + target + ".bak"));
+    EXPECT_TRUE(fs::is_symlink(File));
+    EXPECT_EQ(ReadFileBytes(target), kPrevious);
+    EXPECT_EQ(ReadFileBytes(target + ".bak"), kCurrent);
+    EXPECT_EQ(ReadFileBytes(Backup), "{\"logLevel\": 1}");
+}
+
+// The backup is read as the file is: never through another user's link, never anything but a
+// regular file. The refusal names the backup and why, and leaves the file alone.
+TEST_F(RestoreTest, ABackupThatMayNotBeReadIsRefusedEvenWhenForced) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Plant;
+        const char* Reason;
+    };
+    const TempDir protectedDir;
+    const std::string secret = protectedDir.File("secret");
+    WriteFileBytes(secret, "{\"logLevel\": 0}");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    uid_t other = 54321;
+    while (::getpwuid(other) != nullptr)
+        ++other;
+    std::vector<TCase> cases = {
+        {"missing", [] {}, "Backup File "},
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(Backup.c_str(), 0666), 0); },
+         "not a regular file"},
+    };
+    // Only root can give a link to another user.
+    if (::geteuid() == 0)
+        cases.push_back({"another user's link",
+                         [&] {
+                             fs::create_symlink(secret, Backup);
+                             ASSERT_EQ(::lchown(Backup.c_str(), other, other), 0);
+                         },
+                         "belongs to another user"});
+    for (const TCase& c : cases) {
+        fs::remove(Backup);
+        c.Plant();
+        for (const bool force : {false, true}) {
+            const TRun run = force ? RunCheck({"--restore", "--force", File})
+                                   : RunCheck({"--restore", File});
+            EXPECT_EQ(run.Status, 1) << c.Name;
+            EXPECT_THAT(run.Err, ::testing::StartsWith(Backup + ": error: ")) << c.Name;
+            EXPECT_THAT(run.Err, HasSubstr(c.Reason)) << c.Name;
+            EXPECT_EQ(ReadFileBytes(File), kCurrent) << c.Name;
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(secret), "{\"logLevel\": 0}");
 }
 
 } // namespace

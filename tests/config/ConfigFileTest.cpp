@@ -161,6 +161,25 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodedFile{"Escaped", SinkFile("\\u00DCberwachung \\u2713"), kUmlautName}),
     [](const auto& AInfo) { return std::string(AInfo.param.Label); });
 
+// UTF-32 text read as UTF-16 or as bytes seems to hold only NUL characters: the file is refused
+// for its encoding, not called empty.
+TEST_F(ConfigFileTest, AUtf32FileIsRefusedForItsEncoding) {
+    std::string littleEndian("\xFF\xFE\0\0", 4);
+    std::string bigEndian("\0\0\xFE\xFF", 4);
+    for (const char c : SinkFile("x")) {
+        littleEndian += std::string{c, '\0', '\0', '\0'};
+        bigEndian += std::string{'\0', '\0', '\0', c};
+    }
+    const std::string path = Path("svcConfig.json");
+    for (const std::string& bytes : {littleEndian, bigEndian}) {
+        WriteFileBytes(path, bytes);
+        TSyslogServerConfig document(path);
+        EXPECT_EQ(FileErrorOf([&] { document.Load(); }),
+                  "Config File " + path +
+                      ": The text is UTF-32, which is not supported: save the file as UTF-8");
+    }
+}
+
 TEST_F(ConfigFileTest, LoadOfAMissingFileRaisesAndChangesNothing) {
     TSyslogServerConfig document(Path());
     document.SetLogLevel(1);

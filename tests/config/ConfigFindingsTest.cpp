@@ -213,6 +213,9 @@ TEST(ConfigFindingsTest, FileSinkFolders) {
         {folder + "/missing", {"0 directory W"}, "/missing does not exist"},
         {folder + "/file", {"0 directory W"}, "/file is not a folder"},
         {folder + "/file/below", {"0 directory W"}, "does not exist"},
+        // The system would read the path up to the NUL only, and find the folder there.
+        {folder + std::string("\0/x", 3), {"0 directory W"}, "holds a NUL character"},
+        {folder + std::string("/\0", 2), {"0 directory W"}, "holds a NUL character"},
     };
     for (const TCase& c : cases) {
         const auto sink = FileSink("files", c.Folder);
@@ -249,6 +252,8 @@ TEST(ConfigFindingsTest, FileSinksSharingAFolder) {
          {"0 directory W", "0 directory W", "1 directory W", "1 directory W"}},
         // Relative paths are reported as such, never as shared.
         {{"logs", "logs"}, {"0 directory W", "1 directory W"}},
+        // A path with a NUL is no other name of the folder before it.
+        {{folder + "/a", folder + "/a" + std::string("\0/x", 3)}, {"1 directory W"}},
     };
     if (linkError)
         std::erase_if(cases, [&](const TCase& c) { return c.Folders[1] == folder + "/link"; });

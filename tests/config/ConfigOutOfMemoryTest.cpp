@@ -95,4 +95,45 @@ TEST(ConfigLoadOutOfMemory, EveryFailedAllocationIsAnErrorNamingTheFile) {
     EXPECT_EQ(document.LogLevel(), 3);
 }
 
+// Save when memory runs out at any allocation: an error that names the file, and the file is
+// whole, either the old one or the new one.
+TEST(ConfigSaveOutOfMemory, EveryFailedAllocationIsAnErrorNamingTheFile) {
+    const TempDir dir;
+    const std::string path = dir.File("svcConfig.json");
+    const std::string old = R"({"logLevel": 3, "listeners": [{"nic": "10.0.0.1", "udpPort": 1}],
+        "sinks": [{"sinkType": "fs", "name": "files", "directory": "/var/log/x"}]})";
+    const std::string expected = "Config File " + path +
+                                 " cannot be saved: out of memory; close other programs and save "
+                                 "again";
+    auto loadOld = [&](TSyslogServerConfig& ADocument) {
+        WriteFileBytes(path, old);
+        ADocument.Load();
+        ADocument.SetLogLevel(2);
+    };
+    TSyslogServerConfig document(path);
+    loadOld(document);
+    const size_t before = gAllocations;
+    document.Save();
+    const size_t allocations = gAllocations - before;
+    const std::string saved = ReadFileBytes(path);
+    ASSERT_GT(allocations, 3u);
+    size_t failures = 0;
+    for (size_t failing = 1; failing <= allocations; ++failing) {
+        loadOld(document);
+        gFailIn = failing;
+        try {
+            document.Save();
+        } catch (const EFileError& error) {
+            EXPECT_EQ(std::string(error.what()), expected) << failing;
+            ++failures;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "allocation " << failing << ": " << error.what();
+        }
+        gFailIn = 0;
+        const std::string now = ReadFileBytes(path);
+        EXPECT_TRUE(now == old || now == saved) << failing << ": " << now;
+    }
+    EXPECT_GT(failures, 0u);
+}
+
 } // namespace
