@@ -7,6 +7,7 @@
 #include "config/ServerConfig.h"
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
+#include "platform/Format.h"
 #include "platform/JsonValue.h"
 #include "ui/ConfigFileLoad.h"
 #include "ui/ConfigFileWatcher.h"
@@ -37,7 +38,18 @@ bool TfmConfigMain::SaveWithConsent() {
     // Whose version wins comes first: after a No nothing else matters. A Yes agrees to replace
     // the version there when asked, and only that one.
     std::optional<TFileIdentity> agreed;
-    if (SyslogServerConfig->ChangedOnDisk()) {
+    bool changed = false;
+    try {
+        changed = SyslogServerConfig->ChangedOnDisk();
+    } catch (const EFileError& error) {
+        // What is there now cannot be compared with the version the window read, so it is not
+        // replaced: the refusal is the save's, the reason the read's.
+        throw EFileError(Format("Cannot replace \"%s\": what is there now cannot be compared "
+                                "with the version the window read. %s",
+                                {ConfigFile, error.what()}),
+                         error.ErrorCode());
+    }
+    if (changed) {
         agreed = AskReplaceChangedFile();
         if (!agreed)
             return false;
@@ -68,6 +80,11 @@ TDiskChange TfmConfigMain::CurrentDiskChange() const {
 }
 
 std::optional<TFileIdentity> TfmConfigMain::AskReplaceChangedFile() {
+    // No file can be written over a folder: nothing to ask, and "removed" would be untrue.
+    if (DirectoryExists(ConfigFile))
+        throw EFileError(Format("Cannot save \"%s\": another program put a folder at its name "
+                                "after it was opened; move the folder away, then save again",
+                                {ConfigFile}));
     // Taken before the question: what the user is asked about is the file as it is now.
     const TFileIdentity now = IdentifyFile(ConfigFile);
     // What Yes would do to the other program's version, so that the answer is an informed one.

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTableView>
 #include <QSignalSpy>
@@ -155,6 +156,8 @@ private slots:
     void windowWithChangesDoesNotReload();
     void unreadableChangeKeepsWhatIsShown();
     void removedFileIsKeptInTheWindow();
+    void saveRefusesWhatItCannotReplace_data();
+    void saveRefusesWhatItCannotReplace();
     void saveKeepsTheReplacedFileAsBackup();
     void saveIsRefusedWhenNoBackupCanBeKept();
     void unknownKeysAreDroppedOnlyAfterAYes_data();
@@ -375,6 +378,39 @@ void DiskChangesTest::removedFileIsKeptInTheWindow() {
     QCOMPARE(Questions(boxes.Texts()), (QStringList{ReplaceQuestion(folder, Outside::Removed),
                                          u"Config saved to "_s + folder.ConfigPath()}));
     QVERIFY(folder.ReadConfig().contains("\"queueManagerThreads\": 3,"));
+}
+
+// Another program put at the file's name what Save can neither compare nor write over: Save
+// refuses in its own words (not "removed", not "cannot read"), and what is there stays.
+void DiskChangesTest::saveRefusesWhatItCannotReplace_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a folder") << true << u"Cannot save \""_s;
+    QTest::newRow("a named pipe") << false << u"Cannot replace \""_s;
+}
+
+void DiskChangesTest::saveRefusesWhatItCannotReplace() {
+    QFETCH(bool, folder);
+    QFETCH(QString, refusal);
+    ConfigFolder config;
+    config.WriteConfig(CFirstVersion);
+    MessageBoxRecorder boxes(TMsgDlgBtn::Yes);
+    MainWindowDriver window(config);
+    window.TypeInto(u"neQueueManagerThreads"_s, u"6"_s);
+
+    config.RemoveConfig();
+    if (folder)
+        QVERIFY(QDir().mkpath(config.ConfigPath()));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(config.ConfigPath()).constData(), 0600), 0);
+    boxes.Clear();
+    window.Click(u"btnSave"_s);
+    const QStringList texts = boxes.Texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(refusal + config.ConfigPath()), qPrintable(texts.first()));
+    QVERIFY2(!texts.first().contains(u"removed"_s), qPrintable(texts.first()));
+    QCOMPARE(QFileInfo(config.ConfigPath()).isDir(), folder);
+    QVERIFY(QFileInfo::exists(config.ConfigPath()));
 }
 
 void DiskChangesTest::saveKeepsTheReplacedFileAsBackup() {
