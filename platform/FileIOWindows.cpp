@@ -144,9 +144,9 @@ namespace {
 // Refuses to write below a folder, or a file, that somebody other than an administrator owns or
 // may change.
 void RaiseIfUntrusted(std::string_view AWhat, const std::string& APath,
-                      const std::string& AJudgedPath) {
-    if (const std::optional<TUntrustedEntry> untrusted = FindUntrustedEntry(AJudgedPath))
-        RaiseFileError(AWhat, APath, UntrustedEntryText(*untrusted), ERROR_INVALID_OWNER);
+                      const std::optional<TUntrustedEntry>& AUntrusted) {
+    if (AUntrusted)
+        RaiseFileError(AWhat, APath, UntrustedEntryText(*AUntrusted), ERROR_INVALID_OWNER);
 }
 
 } // namespace
@@ -155,7 +155,7 @@ void ForceDirectories(const std::string& APath) {
     if (APath.empty())
         return;
     // Judged as the folder of a file in it: what is created must not be in others' hands.
-    RaiseIfUntrusted("create folder", APath, APath + "\\*");
+    RaiseIfUntrusted("create folder", APath, FindUntrustedFolder(APath));
     if (DirectoryExists(APath))
         return;
     // Walk down from the root, creating each missing folder in turn.
@@ -176,7 +176,7 @@ void ForceDirectories(const std::string& APath) {
 
 TFileIdentity WriteFileAtomically(const std::string& APath, std::string_view ABytes,
                                   const TReplaceOptions& AOptions) {
-    RaiseIfUntrusted(kWrite, APath, APath);
+    RaiseIfUntrusted(kWrite, APath, FindUntrustedEntry(APath));
     const std::wstring target = WriteTarget(APath);
     const auto [folder, name] = SplitPath(target);
     if (name.empty())

@@ -206,13 +206,17 @@ std::vector<size_t> EntryEnds(const std::wstring& APath) {
 
 } // namespace
 
-std::optional<TUntrustedEntry> FindUntrustedEntry(const std::string& AFilePath) {
-    const std::wstring path = ToWide(AFilePath);
+namespace {
+
+// AFileLast: the path's last entry is the file; else it is the file's folder.
+std::optional<TUntrustedEntry> FindUntrusted(const std::string& APath, bool AFileLast) {
+    const std::wstring path = ToWide(APath);
     const std::vector<size_t> ends = EntryEnds(path);
     for (size_t i = 0; i < ends.size(); ++i) {
-        const TEntryRole role = i + 1 == ends.size()   ? TEntryRole::File
-                                : i + 2 == ends.size() ? TEntryRole::Folder
-                                                       : TEntryRole::Above;
+        const size_t fromEnd = ends.size() - i + (AFileLast ? 0 : 1);
+        const TEntryRole role = fromEnd == 1   ? TEntryRole::File
+                                : fromEnd == 2 ? TEntryRole::Folder
+                                               : TEntryRole::Above;
         bool exists = true;
         std::optional<TUntrustedEntry> found =
             Judge(path.substr(0, ends[i]), FromWide(path.substr(0, ends[i])), role, exists);
@@ -222,6 +226,16 @@ std::optional<TUntrustedEntry> FindUntrustedEntry(const std::string& AFilePath) 
             return std::nullopt; // the rest is created by the save
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TUntrustedEntry> FindUntrustedEntry(const std::string& AFilePath) {
+    return FindUntrusted(AFilePath, true);
+}
+
+std::optional<TUntrustedEntry> FindUntrustedFolder(const std::string& AFolder) {
+    return FindUntrusted(AFolder, false);
 }
 
 std::string UntrustedEntryText(const TUntrustedEntry& AEntry) {

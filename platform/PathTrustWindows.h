@@ -28,6 +28,8 @@ struct TUntrustedEntry {
 // judged: a save creates them with CreateProtectedFolder. An entry whose security cannot be read
 // is judged by the error, which is returned as the reason.
 std::optional<TUntrustedEntry> FindUntrustedEntry(const std::string& AFilePath);
+// The same for the folders on the way to the folder AFolder, which is judged as a file's folder.
+std::optional<TUntrustedEntry> FindUntrustedFolder(const std::string& AFolder);
 
 // The sentence for a message about AEntry, and what an administrator does about it.
 std::string UntrustedEntryText(const TUntrustedEntry& AEntry);

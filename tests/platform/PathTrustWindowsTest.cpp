@@ -4,6 +4,7 @@
 // mode of the file, so a list it cannot hold (rights to add but not to remove) is skipped
 // there; a folder of another account comes from a folder the build gives to another Unix user.
 
+#include "platform/FileIO.h"
 #include "platform/PathTrustWindows.h"
 #include "support/TestFiles.h"
 
@@ -136,6 +137,25 @@ INSTANTIATE_TEST_SUITE_P(
         TWidenedCase{"FolderAboveEveryoneMayAddTo", 2, kEveryoneAddsSubfolders, kAdds,
                      kTakesOver, false}),
     [](const testing::TestParamInfo<TWidenedCase>& AInfo) { return AInfo.param.Name; });
+
+// The file layer refuses to write into, or create folders below, a folder others may change,
+// and leaves what is there as it was.
+TEST(PathTrustWindows, WritesBelowAFolderOthersMayChangeAreRefused) {
+    const TTree tree;
+    if (!SetAccessList(tree.Folder, kEveryoneFull, kChanges, 0))
+        GTEST_SKIP() << "this system does not keep that access list";
+    try {
+        WriteFileAtomically(tree.FilePath(), "{\"new\": true}", {});
+        ADD_FAILURE() << "the write went ahead";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(error.ErrorCode(), static_cast<int>(ERROR_INVALID_OWNER));
+        EXPECT_THAT(error.what(), HasSubstr("Everyone"));
+    }
+    EXPECT_EQ(ReadFileBytes(tree.File), "{}");
+    const std::string below = tree.Dir.File("Velmora\\Svc\\New\\Deeper");
+    EXPECT_THROW(ForceDirectories(below), EFileError);
+    EXPECT_FALSE(fs::exists(tree.Folder / "New"));
+}
 
 // KORVEX_FOREIGN_FOLDER names a folder that another account owns (the build gives one to
 // another Unix user where it runs as root; on Windows, any folder another user made).
