@@ -305,8 +305,11 @@ void DiskChangesTest::unreadableChangeKeepsWhatIsShown() {
     MainWindowDriver window(folder);
 
     folder.WriteConfig(COtherVersion.left(40));
-    QTRY_VERIFY2(Notice(window).endsWith(u": svcConfig.json was changed but cannot be read"_s),
+    // The line says why, without the path (the tooltip names it).
+    QTRY_VERIFY2(Notice(window).contains(
+                     u": svcConfig.json was changed but cannot be read: invalid JSON at line "_s),
                  qPrintable(Notice(window)));
+    QVERIFY2(!Notice(window).contains(folder.ConfigPath()), qPrintable(Notice(window)));
     QVERIFY2(window.Child<QLabel>(u"lbNotice"_s).toolTip().contains(u"invalid JSON"_s),
              qPrintable(window.Child<QLabel>(u"lbNotice"_s).toolTip()));
     QCOMPARE(ThreadsText(window), u"3"_s);
