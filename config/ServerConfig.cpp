@@ -40,6 +40,19 @@ void TSyslogServerConfig::Load() {
     RememberDiskIdentity(*read);
 }
 
+bool TSyslogServerConfig::LoadIfChanged() {
+    const std::optional<TFileIdentity> known = KnownDiskIdentity();
+    const std::optional<TFileIdentity> read = LoadFrom(ConfigFile, known);
+    if (!read) {
+        RememberDiskIdentity(TFileIdentity{});
+        throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
+    }
+    if (read == known)
+        return false;
+    RememberDiskIdentity(*read);
+    return true;
+}
+
 std::unique_ptr<TSyslogServerConfig> TSyslogServerConfig::NewVersionOfSameFile() const {
     auto document = std::make_unique<TSyslogServerConfig>(ConfigFile);
     document->FDiskIdentity = FDiskIdentity;
@@ -55,12 +68,16 @@ TFileIdentity TSyslogServerConfig::LoadBackup() {
     return *read;
 }
 
-std::optional<TFileIdentity> TSyslogServerConfig::LoadFrom(const std::string& APath) {
+std::optional<TFileIdentity>
+TSyslogServerConfig::LoadFrom(const std::string& APath,
+                              const std::optional<TFileIdentity>& AUnlessVersion) {
     FLoadReport = TConfigLoadReport();
     try {
         std::optional<TFileContents> file = ReadFileIfExists(APath);
         if (!file)
             return std::nullopt;
+        if (file->Identity == AUnlessVersion)
+            return file->Identity;
         std::string text = DecodeTextFile(std::move(file->Bytes));
         LoadText(text);
         return file->Identity;
