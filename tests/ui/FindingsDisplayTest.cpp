@@ -367,7 +367,7 @@ void FindingsDisplayTest::listenerDialogCountsTheClashesItCannotName() {
     const QString line = FindingsLine(added);
     const QRegularExpressionMatch shown =
         QRegularExpression(QStringLiteral("^UDP port 45514 is also bound by listeners 1 on "
-                                          "0.0.0.0((, \\d on 0.0.0.0)*) and (\\d) more$"))
+                                          "0.0.0.0((?:, \\d on 0.0.0.0)*) and (\\d) more$"))
             .match(line);
     QVERIFY2(shown.hasMatch(), qPrintable(line));
     const auto named = 1 + shown.captured(1).count(QStringLiteral(" on "));
