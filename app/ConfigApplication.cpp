@@ -2,6 +2,7 @@
 
 #include "platform/ProcessSignals.h"
 #include "ui/kit/ErrorHandling.h"
+#include "ui/kit/HoverStyle.h"
 
 TConfigApplication::TConfigApplication(int& AArgc, char** AArgv) : QApplication(AArgc, AArgv) {
     // A Save beyond the file-size limit must report "File too large", not end the program.
@@ -10,6 +11,8 @@ TConfigApplication::TConfigApplication(int& AArgc, char** AArgv) : QApplication(
     setOrganizationName(QStringLiteral("Velmora"));
     // Names the installed desktop entry, whose icon and name the desktop shows for the window.
     setDesktopFileName(QStringLiteral(KORVEX_APP_ID));
+    // Without a desktop's theme the check boxes and radio items would not show the mouse.
+    UseHoverHighlightStyle();
 }
 
 bool TConfigApplication::notify(QObject* AReceiver, QEvent* AEvent) {

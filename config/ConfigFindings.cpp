@@ -1,5 +1,6 @@
 #include "config/ConfigFindings.h"
 
+#include "config/ListenerPortIndex.h"
 #include "config/ServerConfig.h"
 #include "platform/JsonValue.h"
 #include "platform/Utf8Path.h"
@@ -11,30 +12,8 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
-#include <tuple>
 
 namespace {
-
-// One port of a listener as the collector binds it.
-struct TPortUse {
-    int32_t Listener;
-    const char* Field; // "udpPort", "tcpPort", "tlsPort"
-    const char* Kind;  // "UDP", "TCP", "TLS"
-    TTransport Transport;
-    uint16_t Port;
-};
-
-// The ports a listener binds; 0 stands for a protocol it does not listen on.
-std::vector<TPortUse> PortsOf(const TListenerConfig& AListener, int32_t AIndex) {
-    std::vector<TPortUse> uses;
-    const TPortUse all[] = {{AIndex, "udpPort", "UDP", TTransport::UDP, AListener.UDPPort()},
-                            {AIndex, "tcpPort", "TCP", TTransport::TCP, AListener.TCPPort()},
-                            {AIndex, "tlsPort", "TLS", TTransport::TCP, AListener.TLSPort()}};
-    for (const TPortUse& use : all)
-        if (use.Port != 0)
-            uses.push_back(use);
-    return uses;
-}
 
 TConfigFinding Finding(TFindingSubject ASubject, int32_t AIndex, std::string AField,
                        TFindingSeverity ASeverity, std::string AText) {
@@ -92,44 +71,26 @@ private:
     std::multimap<std::pair<TTransport, uint16_t>, TIPAddress> FPorts;
 };
 
-// A port use of a listener with a valid address (IPv4-mapped addresses as IPv4).
-struct TBound {
-    TPortUse Use;
-    TIPAddress Address;
-};
-
-using TPortKey = std::tuple<TTransport, uint16_t, TIPFamily>;
-
-TPortKey PortKey(const TBound& ABound) {
-    return {ABound.Use.Transport, ABound.Use.Port, ABound.Address.Family};
-}
-
-// The first uses of one port, overall, on the unspecified address and per address. Three are
-// kept: one listener has at most two uses of a port (TCP and TLS), so among three there is one
-// of another listener whenever there is one at all.
-struct TPortGroup {
-    std::vector<size_t> All;
-    std::vector<size_t> Unspecified;
-    std::map<std::array<uint8_t, 16>, std::vector<size_t>> ByAddress;
-};
-
-constexpr size_t kKeptUses = 3;
-
-void KeepFirst(std::vector<size_t>& AUses, size_t AUse) {
-    if (AUses.size() < kKeptUses)
-        AUses.push_back(AUse);
-}
-
-std::optional<size_t> FirstOfOtherListener(const std::vector<TBound>& ABound,
-                                           const std::vector<size_t>& AUses, int32_t AListener) {
-    for (size_t use : AUses)
-        if (ABound[use].Use.Listener != AListener)
-            return use;
-    return std::nullopt;
+// The finding on a port that other listeners bind too.
+TConfigFinding ClashFinding(const TPortUse& AUse, const TPortUsers& AOthers) {
+    TFindingOthers others{PortText(AUse) + " is also bound by", "listener", {}, AOthers.Count};
+    for (const TPortUsers::TUser& user : AOthers.First) {
+        std::string name = std::to_string(user.Listener + 1) + " on " + user.NIC;
+        if (std::string_view(user.Kind) != AUse.Kind)
+            name += " (its " + std::string(user.Kind) + " port)";
+        others.Names.push_back(std::move(name));
+    }
+    TConfigFinding finding =
+        ListenerWarning(AUse.Listener, AUse.Field, OthersText(others, others.Names.size()));
+    finding.Others = std::move(others);
+    return finding;
 }
 
 TConfigFindings CheckOneListener(const TListenerConfig& AListener, int32_t AIndex,
                                  const TMachineState& AMachine, const THeldIndex& AHeld);
+TConfigFindings CheckOneListenerAmong(const TListenerConfig& AListener, int32_t AIndex,
+                                      const TListenerPortIndex& AOthers,
+                                      const TMachineState& AMachine, const THeldIndex& AHeld);
 
 // --- Sink folders -------------------------------------------------------------------------------
 
@@ -207,6 +168,19 @@ bool IsPortText(std::string_view AText) {
 
 } // namespace
 
+std::string OthersText(const TFindingOthers& AOthers, size_t ANamed) {
+    const size_t named = std::min(std::max<size_t>(ANamed, 1), AOthers.Names.size());
+    std::string text = AOthers.Lead + " " + AOthers.Noun + (AOthers.Count == 1 ? " " : "s ");
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            text += i + 1 == named && named == AOthers.Count ? " and " : ", ";
+        text += AOthers.Names[i];
+    }
+    if (named < AOthers.Count)
+        text += " and " + std::to_string(AOthers.Count - named) + " more";
+    return text;
+}
+
 bool IsServerText(const std::string& AText) {
     std::string_view text = AText;
     for (std::string_view scheme : {"http://", "https://"})
@@ -282,57 +256,41 @@ TConfigFindings CheckOneListener(const TListenerConfig& AListener, int32_t AInde
     return findings;
 }
 
+// A listener's own findings, then those of its ports that other listeners bind, port by port.
+TConfigFindings CheckOneListenerAmong(const TListenerConfig& AListener, int32_t AIndex,
+                                      const TListenerPortIndex& AOthers,
+                                      const TMachineState& AMachine, const THeldIndex& AHeld) {
+    TConfigFindings findings = CheckOneListener(AListener, AIndex, AMachine, AHeld);
+    const std::optional<TIPAddress> address = ParseIPAddress(AListener.NIC());
+    if (!address)
+        return findings;
+    for (const TPortUse& use : PortsOf(AListener, AIndex))
+        if (const TPortUsers others = AOthers.OthersOf(use, *address); others.Count > 0)
+            findings.push_back(ClashFinding(use, others));
+    return findings;
+}
+
 } // namespace
 
 TConfigFindings CheckListeners(const TListenerConfigList& AListeners,
                                const TMachineState& AMachine) {
     TConfigFindings findings;
     const THeldIndex held(AMachine);
-    std::vector<TBound> bound;
+    // One pass to index the ports, one to look each listener's up: linear in the list's length.
+    const TListenerPortIndex ports(AListeners);
     for (int32_t i = 0; i < AListeners.Count(); ++i) {
-        const TListenerConfig& listener = AListeners.ListenerConfig(i);
-        TConfigFindings own = CheckOneListener(listener, i, AMachine, held);
-        findings.insert(findings.end(), own.begin(), own.end());
-        if (const auto address = ParseIPAddress(listener.NIC()))
-            for (const TPortUse& use : PortsOf(listener, i))
-                bound.push_back({use, address->Unmapped()});
+        TConfigFindings own =
+            CheckOneListenerAmong(AListeners.ListenerConfig(i), i, ports, AMachine, held);
+        findings.insert(findings.end(), std::make_move_iterator(own.begin()),
+                        std::make_move_iterator(own.end()));
     }
-
-    // Each port use names the first other listener that binds the same port for the same
-    // protocol on an overlapping address; grouping keeps this linear in the number of listeners.
-    std::map<TPortKey, TPortGroup> groups;
-    for (size_t i = 0; i < bound.size(); ++i) {
-        TPortGroup& group = groups[PortKey(bound[i])];
-        KeepFirst(group.All, i);
-        KeepFirst(bound[i].Address.IsUnspecified() ? group.Unspecified
-                                                   : group.ByAddress[bound[i].Address.Bytes],
-                  i);
-    }
-    for (size_t i = 0; i < bound.size(); ++i) {
-        const TBound& own = bound[i];
-        const TPortGroup& group = groups.at(PortKey(own));
-        std::optional<size_t> other;
-        if (own.Address.IsUnspecified()) {
-            other = FirstOfOtherListener(bound, group.All, own.Use.Listener);
-        } else {
-            other = FirstOfOtherListener(bound, group.Unspecified, own.Use.Listener);
-            const auto same = FirstOfOtherListener(bound, group.ByAddress.at(own.Address.Bytes),
-                                                   own.Use.Listener);
-            if (same && (!other || *same < *other))
-                other = same;
-        }
-        if (!other)
-            continue;
-        const TPortUse& otherUse = bound[*other].Use;
-        std::string text = PortText(own.Use) + " is also bound by listener " +
-                           std::to_string(otherUse.Listener + 1) + " on " +
-                           AListeners.ListenerConfig(otherUse.Listener).NIC();
-        if (std::string_view(otherUse.Kind) != own.Use.Kind)
-            text += " (its " + std::string(otherUse.Kind) + " port)";
-        findings.push_back(ListenerWarning(own.Use.Listener, own.Use.Field, std::move(text)));
-    }
-    SortByPlace(findings);
     return findings;
+}
+
+TConfigFindings CheckListenerAmong(const TListenerConfig& AListener, int32_t AIndex,
+                                   const TListenerPortIndex& AOthers,
+                                   const TMachineState& AMachine) {
+    return CheckOneListenerAmong(AListener, AIndex, AOthers, AMachine, THeldIndex(AMachine));
 }
 
 TConfigFindings CheckSink(const TBaseSinkConfig& ASink, int32_t AIndex) {

@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TListenerConfig;
+class TListenerPortIndex;
 class TListenerConfigList;
 class TBaseSinkConfig;
 class TSinkConfigList;
@@ -25,6 +27,23 @@ enum class TFindingSeverity {
 };
 
 enum class TFindingSubject { Document, Listener, Sink };
+
+// What a finding that names other records names: the text before the names ("UDP port 514 is
+// also bound by"), the noun for one of them ("listener"), the names of the first ones in list
+// order ("2 on 0.0.0.0") and how many there are in all.
+struct TFindingOthers {
+    std::string Lead;
+    std::string Noun;
+    std::vector<std::string> Names;
+    size_t Count = 0;
+
+    bool operator==(const TFindingOthers&) const = default;
+};
+
+// "<Lead> listener 2 on 0.0.0.0", "<Lead> listeners 2 on 0.0.0.0, 3 on ::1 and 4 on 10.0.0.9",
+// "<Lead> listeners 2 on 0.0.0.0 and 5 more": the first ANamed names (at least one, at most
+// those kept), and how many others there are when that is not all of them.
+std::string OthersText(const TFindingOthers& AOthers, size_t ANamed);
 
 struct TConfigFinding {
     TFindingSubject Subject = TFindingSubject::Document;
@@ -39,6 +58,9 @@ struct TConfigFinding {
     // The line of the file the value was read from, where the finding is about such a value
     // and the record's own line would not do; else 0.
     size_t Line = 0;
+    // For a finding about other records (a port other listeners bind): whom it names, so that a
+    // short line can name fewer of them; Text is OthersText with all the names kept.
+    std::optional<TFindingOthers> Others = std::nullopt;
 
     bool operator==(const TConfigFinding&) const = default;
 };
@@ -50,9 +72,16 @@ using TConfigFindings = std::vector<TConfigFinding>;
 TConfigFindings CheckListener(const TListenerConfig& AListener, int32_t AIndex,
                               const TMachineState& AMachine);
 // Each listener's own findings and those between listeners: a port used twice for one protocol
-// on overlapping addresses, reported on both, each naming the other.
+// on overlapping addresses, reported on each listener that binds it, naming the others (the
+// first few, and how many more there are).
 TConfigFindings CheckListeners(const TListenerConfigList& AListeners,
                                const TMachineState& AMachine);
+// The findings CheckListeners would report at AIndex for AListener in a list whose other
+// listeners AOthers holds (built without AIndex, or from a list AIndex would be added to): what
+// an editor shows as the user types, at a cost that does not grow with the list.
+TConfigFindings CheckListenerAmong(const TListenerConfig& AListener, int32_t AIndex,
+                                   const TListenerPortIndex& AOthers,
+                                   const TMachineState& AMachine);
 
 // One sink by itself: a file sink's folder (examined on this machine's file system), an
 // Elasticsearch sink's server.

@@ -11,3 +11,9 @@
 // is not JSON, a file that cannot be read) comes back unchanged.
 std::string LoadErrorMessage(const std::string& AFile, const TConfigPlace& APlace,
                              const std::string& AMessage);
+
+// Why a file did not load, without naming it again: the text after the first place AMessage
+// names AFile ("Cannot read file \"<path>\": not a regular file" gives "not a regular file",
+// "Config File <path>: invalid JSON at line 3, ..." gives "invalid JSON at line 3, ..."); the
+// whole message when it does not name AFile.
+std::string LoadErrorReason(const std::string& AFile, const std::string& AMessage);

@@ -56,6 +56,19 @@ void TSyslogServerConfig::Load() {
     RememberDiskIdentity(*read);
 }
 
+bool TSyslogServerConfig::LoadIfChanged() {
+    const std::optional<TFileIdentity> known = KnownDiskIdentity();
+    const std::optional<TFileIdentity> read = LoadFrom(ConfigFile, known);
+    if (!read) {
+        RememberDiskIdentity(TFileIdentity{});
+        throw EFileError(Format("Config File %s does not exist", {ConfigFile}), ENOENT);
+    }
+    if (read == known)
+        return false;
+    RememberDiskIdentity(*read);
+    return true;
+}
+
 std::unique_ptr<TSyslogServerConfig> TSyslogServerConfig::NewVersionOfSameFile() const {
     auto document = std::make_unique<TSyslogServerConfig>(ConfigFile);
     document->FDiskIdentity = FDiskIdentity;
@@ -82,7 +95,9 @@ TFileContents TSyslogServerConfig::ReadBackup() const {
     return std::move(*read);
 }
 
-std::optional<TFileIdentity> TSyslogServerConfig::LoadFrom(const std::string& APath) {
+std::optional<TFileIdentity>
+TSyslogServerConfig::LoadFrom(const std::string& APath,
+                              const std::optional<TFileIdentity>& AUnlessVersion) {
     FLoadReport = TConfigLoadReport();
     std::optional<TFileContents> file;
     try {
@@ -92,6 +107,8 @@ std::optional<TFileIdentity> TSyslogServerConfig::LoadFrom(const std::string& AP
     }
     if (!file)
         return std::nullopt;
+    if (file->Identity == AUnlessVersion)
+        return file->Identity;
     LoadBytes(APath, std::move(file->Bytes));
     return file->Identity;
 }

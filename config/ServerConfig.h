@@ -238,6 +238,13 @@ public:
     // Reads ConfigFile and remembers which version of it was read; a missing file raises
     // EFileError "Config File <path> does not exist" and is remembered as no file.
     void Load();
+    // Load, when ConfigFile is no longer the version the document stands for (as ChangedOnDisk
+    // tells), reading it once: true then. False when it is that version, with the document's
+    // values unchanged. A missing file raises as Load does.
+    bool LoadIfChanged();
+    // The version of ConfigFile the document stands for (the one last read or written; no file
+    // after ExpectNoFile); nothing while it knows none, as for ChangedOnDisk.
+    std::optional<TFileIdentity> DiskVersion() const { return KnownDiskIdentity(); }
     // A new document that stands for the same file as this one: its Save compares the file on
     // disk with the version this one read or wrote. It holds the defaults until it loads.
     std::unique_ptr<TSyslogServerConfig> NewVersionOfSameFile() const;
@@ -316,8 +323,11 @@ private:
     // The three settings as the first members of ToJSONObject.
     std::unique_ptr<JsonObject> SettingsToJSONObject() const;
     // Reads the file APath by Load's rules, with errors that name it; nothing when there is no
-    // file, with the document unchanged. The version read is not remembered.
-    std::optional<TFileIdentity> LoadFrom(const std::string& APath);
+    // file, with the document unchanged. The version read is not remembered. When it is
+    // AUnlessVersion, it is not loaded: its identity is returned, the values left unchanged.
+    std::optional<TFileIdentity>
+    LoadFrom(const std::string& APath,
+             const std::optional<TFileIdentity>& AUnlessVersion = std::nullopt);
     // Reads the decoded text (which it may change) and applies it; fills FLoadReport.
     void LoadText(std::string& AText);
     // The text Save writes; running out of memory raises EFileError naming the file.

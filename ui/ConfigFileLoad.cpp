@@ -31,6 +31,10 @@ void LoadConfigFile(TSyslogServerConfig& ADocument) {
     LoadNamingPlace(ADocument, ConfigFile, [&] { ADocument.Load(); });
 }
 
+bool LoadConfigFileIfChanged(TSyslogServerConfig& ADocument) {
+    return LoadNamingPlace(ADocument, ConfigFile, [&] { return ADocument.LoadIfChanged(); });
+}
+
 TFileIdentity LoadBackupFile(TSyslogServerConfig& ADocument) {
     return LoadNamingPlace(ADocument, BackupFilePath(ConfigFile),
                            [&] { return ADocument.LoadBackup(); });

@@ -1,5 +1,6 @@
 #include "ui/DiskChangeTexts.h"
 
+#include "config/LoadErrorMessage.h"
 #include "platform/Format.h"
 
 #include <QFileInfo>
@@ -107,12 +108,15 @@ TNoticeText ReloadedNotice(const std::string& APath, const QString& ATime) {
 }
 
 TNoticeText NotReloadedNotice(const std::string& APath, const QString& ATime,
-                              const std::string& AReason) {
-    return {Text(Format("Not reloaded at %s: %s was changed but cannot be read",
-                        {ATime.toStdString(), FileName(APath)})),
+                              const std::string& AError) {
+    // One line: a reason that quotes the file may hold line breaks.
+    const QString reason = Text(LoadErrorReason(APath, AError)).simplified();
+    return {Text(Format("Not reloaded at %s: %s was changed but cannot be read: ",
+                        {ATime.toStdString(), FileName(APath)})) +
+                reason,
             Text(Format("%s\nThe window still shows what it held before; it reads the file again "
                         "when the file next changes. Save asks before replacing it.",
-                        {AReason}))};
+                        {AError}))};
 }
 
 TNoticeText RemovedNotice(const std::string& APath, const QString& ATime) {

@@ -51,9 +51,10 @@ TNoticeText PreviousVersionNotice(const std::string& APath, const QString& ASave
 
 // After the window read the file again because another program changed it.
 TNoticeText ReloadedNotice(const std::string& APath, const QString& ATime);
-// The file changed but could not be read again (AReason: why); the window kept what it showed.
+// The file changed but could not be read again (AError: the error's message, which says why);
+// the window kept what it showed. The line says why in short, the tooltip gives the whole message.
 TNoticeText NotReloadedNotice(const std::string& APath, const QString& ATime,
-                              const std::string& AReason);
+                              const std::string& AError);
 // The file was removed; the window kept what it showed.
 TNoticeText RemovedNotice(const std::string& APath, const QString& ATime);
 // The file changed while the window holds unsaved changes, so it was not read again.

@@ -3,24 +3,38 @@
 #include "ui/kit/PlainText.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QStringList>
 #include <QStyle>
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace {
 
 // Warnings first, each severity in the checks' order: where a line is too short for all of them,
-// what stops the collector stays visible before a note does.
-QStringList Texts(const TConfigFindings& AFindings) {
+// what stops the collector stays visible before a note does. A finding that names other records
+// names at most ANamed of them.
+QStringList Texts(const TConfigFindings& AFindings, size_t ANamed = SIZE_MAX) {
     QStringList texts;
     for (const TFindingSeverity severity : {TFindingSeverity::Warning, TFindingSeverity::Note})
         for (const TConfigFinding& finding : AFindings)
             if (finding.Severity == severity)
-                texts.append(QString::fromStdString(finding.Text));
+                texts.append(
+                    QString::fromStdString(finding.Others && ANamed < finding.Others->Names.size()
+                                               ? OthersText(*finding.Others, ANamed)
+                                               : finding.Text));
     return texts;
+}
+
+size_t MostNamed(const TConfigFindings& AFindings) {
+    size_t most = 0;
+    for (const TConfigFinding& finding : AFindings)
+        if (finding.Others)
+            most = std::max(most, finding.Others->Names.size());
+    return most;
 }
 
 bool HasWarning(const TConfigFindings& AFindings) {
@@ -57,8 +71,13 @@ void ShowFindingsLine(QLabel& ALabel, const TConfigFindings& AFindings) {
         ALabel.hide();
         return;
     }
-    const QString line = Texts(AFindings).join(QStringLiteral("; "));
-    ALabel.setText(ALabel.fontMetrics().elidedText(line, Qt::ElideRight, ALabel.width()));
+    // Fewer names of other records ("and 3 more") before the line is cut short.
+    const QFontMetrics metrics = ALabel.fontMetrics();
+    QString line = Texts(AFindings).join(QStringLiteral("; "));
+    for (size_t named = MostNamed(AFindings);
+         named > 1 && metrics.horizontalAdvance(line) > ALabel.width();)
+        line = Texts(AFindings, --named).join(QStringLiteral("; "));
+    ALabel.setText(metrics.elidedText(line, Qt::ElideRight, ALabel.width()));
     ALabel.setToolTip(PlainToolTip(Texts(AFindings).join(QLatin1Char('\n'))));
     ALabel.show();
 }

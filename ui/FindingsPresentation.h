@@ -28,7 +28,8 @@ private:
     std::map<int32_t, TConfigFindings> FByRecord;
 };
 
-// Shows the findings in a one-line label: their texts joined, shortened with "..." to the
+// Shows the findings in a one-line label: their texts joined, naming fewer of the other records a
+// finding names ("and 3 more") where that makes them fit, else shortened with "..." to the
 // label's width, the whole texts in its tooltip (both shown as plain text); the label is hidden
 // when there are none.
 void ShowFindingsLine(QLabel& ALabel, const TConfigFindings& AFindings);

@@ -59,15 +59,12 @@ void TfmListenerConfigEdit::ShowFindings() {
     listener->SetUDPPort(port(*ui->neUDPPort));
     listener->SetTCPPort(port(*ui->neTCPPort));
     listener->SetTLSPort(port(*ui->neTLSPort));
-    // The list as it would be with the values in the fields, checked as a whole.
-    TListenerConfigList list(FList);
-    const int32_t index = PutCandidate(list, FIndex, std::move(listener));
-    ShowFindingsLine(*ui->lbFindings, FindingsAt(CheckListeners(list, FMachine), index));
+    ShowFindingsLine(*ui->lbFindings, CheckListenerAmong(*listener, FIndex, FOthers, FMachine));
 }
 
 void TfmListenerConfigEdit::SetListenerList(const TListenerConfigList& AListeners, int32_t AIndex) {
-    FList.Assign(AListeners);
-    FIndex = AIndex;
+    FOthers = TListenerPortIndex(AListeners, AIndex);
+    FIndex = AIndex >= 0 ? AIndex : AListeners.Count();
     ShowFindings();
 }
 

@@ -5,6 +5,7 @@
 // caller's; after mrOk the caller takes ListenerConfig(). New listeners start from the values
 // of the last accepted one, remembered per user under the form key "ListenerDetail".
 
+#include "config/ListenerPortIndex.h"
 #include "config/MachineState.h"
 #include "config/ServerConfig.h"
 #include "ui/BaseModalForm.h"
@@ -31,7 +32,8 @@ public:
 
     // The list the record belongs to, so that the findings line also shows what clashes with
     // the other listeners (a port one of them uses): AIndex is the edited record's place in
-    // AListeners, -1 for a new record that would be added at the end. Only read; a copy is kept.
+    // AListeners, -1 for a new record that would be added at the end. Only read: an index of the
+    // other listeners' ports is kept, so that a key press costs the same whatever their number.
     void SetListenerList(const TListenerConfigList& AListeners, int32_t AIndex);
 
 protected:
@@ -51,6 +53,7 @@ private:
     // The texts ConfigToControls put in the port edits (UDP, TCP, TLS); empty for a new record.
     // A port the user did not touch keeps the record's value, also one outside the edit's range.
     std::array<QString, 3> FShownPorts;
-    TListenerConfigList FList;
-    int32_t FIndex = -1;
+    TListenerPortIndex FOthers;
+    // The edited record's place in the list, or the place a new one would be added at.
+    int32_t FIndex = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/ConfigFileLoad.h"
+#include "ui/ConfigFileReloader.h"
 #include "ui/ConfigFileWatcher.h"
 #include "ui/FindingsPresentation.h"
 #include "ui/GridDataSources.h"
@@ -60,6 +61,9 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     FWatcher = new TConfigFileWatcher(QString::fromStdString(ConfigFile), this);
     connect(FWatcher, &TConfigFileWatcher::Changed, this,
             EventHandler(this, &TfmConfigMain::ConfigFileChangedOnDisk));
+    FReloader = new TConfigFileReloader(this);
+    connect(FReloader, &TConfigFileReloader::Finished, this,
+            EventHandler(this, &TfmConfigMain::ConfigFileChecked));
 
     connect(ui->btnSave, &QPushButton::clicked, this,
             EventHandler(this, &TfmConfigMain::btnSaveClick));

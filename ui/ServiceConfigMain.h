@@ -32,6 +32,7 @@ class QUndoStack;
 class TFileSinkConfig;
 class TListenerGridDataSource;
 class TSinkGridDataSource;
+class TConfigFileReloader;
 class TConfigFileWatcher;
 enum class TDiskChange;
 
@@ -133,8 +134,10 @@ private:
     std::optional<TFileIdentity> AskReplaceChangedFile();
     bool AskDropUnknownKeys();
     TDiskChange CurrentDiskChange() const;
-    // The watcher's report: the file on disk may have changed.
+    // The watcher's report: the file on disk may have changed; the check runs off the window's
+    // thread, and ConfigFileChecked acts on what it found.
     void ConfigFileChangedOnDisk();
+    void ConfigFileChecked();
     void ShowFileNotice(const TNoticeText& ANotice);
 
     void LoadGrids();
@@ -169,8 +172,9 @@ private:
     // True once the user agreed that Save drops the settings the document read but does not
     // know, or a Save dropped them; asked once per document.
     bool FUnknownKeysAccepted = false;
-    // A child of the window.
+    // Children of the window.
     TConfigFileWatcher* FWatcher = nullptr;
+    TConfigFileReloader* FReloader = nullptr;
     // The grids' popup menus, children of the window.
     QMenu* ppmListeners = nullptr;
     QMenu* ppmSinks = nullptr;

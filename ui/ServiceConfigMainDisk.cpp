@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/JsonValue.h"
 #include "ui/ConfigFileLoad.h"
+#include "ui/ConfigFileReloader.h"
 #include "ui/ConfigFileWatcher.h"
 #include "ui/DiskChangeTexts.h"
 #include "ui/GridDataSources.h"
@@ -131,41 +132,50 @@ void TfmConfigMain::ConfigFileChangedOnDisk() {
     // The folder changed: a backup may have come or gone.
     UpdatePreviousVersionButton();
     // An editor dialog or a question is open over the window: the lists it works on, or the
-    // answer it waits for, must not change under it.
-    if (QApplication::activeModalWidget() != nullptr) {
+    // answer it waits for, must not change under it. A check still running: one at a time, so
+    // that a file rewritten again and again is read once per settle period at most.
+    if (QApplication::activeModalWidget() != nullptr || FReloader->Busy()) {
         FWatcher->CheckAgainLater();
         return;
     }
-    try {
-        // Also false after the window's own Save: the document remembers what it wrote.
-        if (!SyslogServerConfig->ChangedOnDisk())
-            return;
-    } catch (const std::exception& error) {
-        ShowFileNotice(NotReloadedNotice(ConfigFile, TimeNow(), error.what()));
+    // With unsaved changes only whether it changed matters: the window keeps its own.
+    FReloader->Check(*SyslogServerConfig, !FDirty);
+}
+
+void TfmConfigMain::ConfigFileChecked() {
+    using TOutcome = TConfigFileReloader::TOutcome;
+    TConfigFileReloader::TResult result = FReloader->TakeResult();
+    // The window saved or read the file, or opened a dialog, while the check ran: what it found
+    // may no longer apply; the next check sees the file as it is then.
+    if (QApplication::activeModalWidget() != nullptr ||
+        result.Base != SyslogServerConfig->DiskVersion()) {
+        FWatcher->CheckAgainLater();
+        return;
+    }
+    if (result.Outcome == TOutcome::Unchanged)
+        return;
+    if (result.Outcome == TOutcome::Failed) {
+        ShowFileNotice(NotReloadedNotice(ConfigFile, TimeNow(), result.Error));
         return;
     }
     if (Dirty()) {
         ShowFileNotice(ChangedWhileEditingNotice(ConfigFile, TimeNow()));
         return;
     }
-
-    // Read into a document of its own, so that a file caught half-written by an editor leaves
-    // the window and its document as they were.
-    std::unique_ptr<TSyslogServerConfig> document;
-    try {
-        if (!FileExistsOrRaise(ConfigFile)) {
-            // Kept rather than replaced by the defaults: the window's copy may be the only one.
-            ShowFileNotice(RemovedNotice(ConfigFile, TimeNow()));
-            return;
-        }
-        document = std::make_unique<TSyslogServerConfig>(ConfigFile);
-        LoadConfigFile(*document);
-    } catch (const std::exception& error) {
-        ShowFileNotice(NotReloadedNotice(ConfigFile, TimeNow(), error.what()));
+    if (result.Outcome == TOutcome::Removed) {
+        // Kept rather than replaced by the defaults: the window's copy may be the only one.
+        ShowFileNotice(RemovedNotice(ConfigFile, TimeNow()));
+        return;
+    }
+    if (result.Outcome == TOutcome::Changed) {
+        // Checked while the window held unsaved changes, which it no longer does: read it.
+        FWatcher->CheckAgainLater();
         return;
     }
 
-    SyslogServerConfig = std::move(document);
+    // Read into a document of its own, so that a file caught half-written by an editor left
+    // the window and its document as they were.
+    SyslogServerConfig = std::move(result.Document);
     FFileOnDisk = true;
     FUnknownKeysAccepted = false;
     const TNoticeText notice = ReloadedNotice(ConfigFile, TimeNow());

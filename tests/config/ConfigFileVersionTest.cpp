@@ -105,6 +105,38 @@ TEST_F(ConfigFileVersion, ARemovedFileAndAFileCreatedWhereThereWasNoneAreNoticed
 }
 
 // A document that never loaded nor saved knows nothing of the file and saves as it always did.
+// A reload reads the file once, and only a version the document does not stand for is loaded.
+TEST_F(ConfigFileVersion, LoadIfChangedLoadsOnlyAnotherVersion) {
+    WriteFileBytes(Path(), "{\"logLevel\": 2}");
+    TSyslogServerConfig document(Path());
+    document.Load();
+    const auto loaded = document.DiskVersion();
+    ASSERT_TRUE(loaded.has_value());
+
+    auto same = document.NewVersionOfSameFile();
+    same->SetLogLevel(4);
+    EXPECT_FALSE(same->LoadIfChanged());
+    EXPECT_EQ(same->LogLevel(), 4);
+    EXPECT_EQ(same->DiskVersion(), loaded);
+
+    WriteFileBytes(Path(), "{\"logLevel\": 5}");
+    auto other = document.NewVersionOfSameFile();
+    EXPECT_TRUE(other->LoadIfChanged());
+    EXPECT_EQ(other->LogLevel(), 5);
+    EXPECT_FALSE(other->ChangedOnDisk());
+    EXPECT_NE(other->DiskVersion(), loaded);
+    EXPECT_EQ(document.DiskVersion(), loaded);
+
+    // A document that expects no file loads one created since.
+    fs::remove(Path());
+    TSyslogServerConfig none(Path());
+    none.ExpectNoFile();
+    EXPECT_THROW(none.LoadIfChanged(), EFileError);
+    WriteFileBytes(Path(), "{\"logLevel\": 1}");
+    EXPECT_TRUE(none.LoadIfChanged());
+    EXPECT_EQ(none.LogLevel(), 1);
+}
+
 TEST_F(ConfigFileVersion, ADocumentThatKnowsNoVersionSavesWithoutComparing) {
     WriteFileBytes(Path(), "{\"logLevel\": 5}");
     const TSyslogServerConfig document(Path());

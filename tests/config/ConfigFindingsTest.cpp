@@ -1,5 +1,6 @@
 #include "config/ConfigFindings.h"
 
+#include "config/ListenerPortIndex.h"
 #include "config/ServerConfig.h"
 #include "platform/Utf8Path.h"
 #include "support/TestFiles.h"
@@ -144,7 +145,7 @@ TEST(ConfigFindingsTest, PortsUsedTwiceOnOverlappingAddresses) {
          {"0 udpPort W", "1 udpPort W"}},
         // An invalid address is reported once, never as a clash.
         {{{"nowhere", 1514, 2514, 6514}, {"10.0.0.9", 1514, 2514, 6514}}, {"0 nic W"}},
-        // Three on one port: each names the first other.
+        // Three on one port: a clash on each.
         {{{"0.0.0.0", 1514, 0, 0}, {"10.0.0.9", 1514, 0, 0}, {"127.0.0.1", 1514, 0, 0}},
          {"0 udpPort W", "1 udpPort W", "2 udpPort W"}},
         {{}, {}},
@@ -173,21 +174,84 @@ TEST(ConfigFindingsTest, AClashNamesTheOtherListener) {
               "TCP port 6514 is also bound by listener 1 on 0.0.0.0 (its TLS port)");
 }
 
-TEST(ConfigFindingsTest, EachClashNamesTheFirstOverlappingListener) {
+TEST(ConfigFindingsTest, EachClashNamesEveryOverlappingListener) {
     TListenerConfigList list;
     list.Add(Listener("10.0.0.9", 1514, 0, 0));
     list.Add(Listener("10.0.0.8", 1514, 0, 0));
     list.Add(Listener("0.0.0.0", 1514, 0, 0));
     list.Add(Listener("10.0.0.8", 1514, 0, 0));
+    list.Add(Listener("0.0.0.0", 2514, 1514, 1514));
     const TConfigFindings findings = CheckListeners(list, Machine());
     std::vector<std::string> texts;
     for (const TConfigFinding& finding : findings)
         if (finding.Field == "udpPort")
             texts.push_back(std::to_string(finding.Index + 1) + ": " + finding.Text);
-    EXPECT_THAT(texts, ElementsAre("1: UDP port 1514 is also bound by listener 3 on 0.0.0.0",
-                                   "2: UDP port 1514 is also bound by listener 3 on 0.0.0.0",
-                                   "3: UDP port 1514 is also bound by listener 1 on 10.0.0.9",
-                                   "4: UDP port 1514 is also bound by listener 2 on 10.0.0.8"));
+    EXPECT_THAT(
+        texts,
+        ElementsAre("1: UDP port 1514 is also bound by listener 3 on 0.0.0.0",
+                    "2: UDP port 1514 is also bound by listeners 3 on 0.0.0.0 and 4 on 10.0.0.8",
+                    "3: UDP port 1514 is also bound by listeners 1 on 10.0.0.9, 2 on 10.0.0.8 and "
+                    "4 on 10.0.0.8",
+                    "4: UDP port 1514 is also bound by listeners 2 on 10.0.0.8 and 3 on 0.0.0.0"));
+}
+
+// Past the first few, the others are counted: the names stay short on a list of any length.
+TEST(ConfigFindingsTest, AClashWithManyNamesTheFirstAndCountsTheRest) {
+    TListenerConfigList list;
+    for (int i = 0; i < 9; ++i)
+        list.Add(Listener(i % 2 == 0 ? "0.0.0.0" : "10.0.0." + std::to_string(i), 1514, 0, 0));
+    const TConfigFindings findings = CheckListeners(list, TMachineState()); // clashes only
+    ASSERT_EQ(findings.size(), 9u);
+    EXPECT_EQ(findings[0].Text, "UDP port 1514 is also bound by listeners 2 on 10.0.0.1, 3 on "
+                                "0.0.0.0, 4 on 10.0.0.3, 5 on 0.0.0.0, 6 on 10.0.0.5 and 3 more");
+    // 10.0.0.1 overlaps the unspecified address only.
+    EXPECT_EQ(findings[1].Text, "UDP port 1514 is also bound by listeners 1 on 0.0.0.0, 3 on "
+                                "0.0.0.0, 5 on 0.0.0.0, 7 on 0.0.0.0 and 9 on 0.0.0.0");
+    ASSERT_TRUE(findings[0].Others.has_value());
+    EXPECT_EQ(findings[0].Others->Count, 8u);
+    // A shorter line names fewer.
+    EXPECT_EQ(OthersText(*findings[0].Others, 2),
+              "UDP port 1514 is also bound by listeners 2 on 10.0.0.1, 3 on 0.0.0.0 and 6 more");
+    EXPECT_EQ(OthersText(*findings[0].Others, 1),
+              "UDP port 1514 is also bound by listeners 2 on 10.0.0.1 and 7 more");
+}
+
+// What an editor shows for the values being typed is what the whole list's check would report
+// for them in the record's place, for an edited record and for a new one.
+TEST(ConfigFindingsTest, OneListenerAmongTheOthersIsCheckedAsInTheList) {
+    TListenerConfigList list;
+    list.Add(Listener("0.0.0.0", 1514, 2514, 6514));
+    list.Add(Listener("10.0.0.9", 1514, 6514, 7514));
+    list.Add(Listener("nowhere", 1514, 2514, 6514));
+    list.Add(Listener("10.0.0.9", 80, 2514, 0));
+    const TMachineState machine = Machine();
+    struct TCase {
+        int32_t Index; // -1: added at the end
+        std::tuple<const char*, uint16_t, uint16_t, uint16_t> Values;
+    };
+    const TCase cases[] = {
+        {1, {"10.0.0.9", 1514, 6514, 7514}}, {1, {"10.0.0.9", 3514, 2514, 5514}},
+        {0, {"::", 1514, 8443, 6514}},       {-1, {"0.0.0.0", 80, 2514, 2514}},
+        {-1, {"nowhere", 1514, 0, 0}},       {3, {"0.0.0.0", 1514, 22, 7514}},
+    };
+    for (const TCase& c : cases) {
+        const auto& [nic, udp, tcp, tls] = c.Values;
+        TListenerConfigList changed(list);
+        const int32_t index = c.Index >= 0 ? c.Index : list.Count();
+        if (c.Index >= 0)
+            changed.SetItem(index, Listener(nic, udp, tcp, tls));
+        else
+            changed.Add(Listener(nic, udp, tcp, tls));
+        TConfigFindings expected;
+        for (const TConfigFinding& finding : CheckListeners(changed, machine))
+            if (finding.Index == index)
+                expected.push_back(finding);
+        EXPECT_FALSE(expected.empty()) << index << " " << nic;
+        EXPECT_EQ(CheckListenerAmong(*Listener(nic, udp, tcp, tls), index,
+                                     TListenerPortIndex(list, c.Index), machine),
+                  expected)
+            << index << " " << nic;
+    }
 }
 
 TEST(ConfigFindingsTest, FileSinkFolders) {

@@ -6,6 +6,8 @@
 #include "support/ConfigFolder.h"
 #include "support/MainWindowDriver.h"
 #include "support/MessageBoxRecorder.h"
+#include "ui/ConfigFileReloader.h"
+#include "ui/ConfigFileWatcher.h"
 #include "ui/kit/NumericEdit.h"
 
 #include <QComboBox>
@@ -13,9 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTableView>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
+#include <atomic>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +160,7 @@ private slots:
     void cleanWindowReloadsAnOutsideChange();
     void windowWithChangesDoesNotReload();
     void unreadableChangeKeepsWhatIsShown();
+    void rewritesDuringAReadCostOneMoreRead();
     void removedFileIsKeptInTheWindow();
     void saveRefusesWhatItCannotReplace_data();
     void saveRefusesWhatItCannotReplace();
@@ -346,8 +352,11 @@ void DiskChangesTest::unreadableChangeKeepsWhatIsShown() {
     MainWindowDriver window(folder);
 
     folder.WriteConfig(COtherVersion.left(40));
-    QTRY_VERIFY2(Notice(window).endsWith(u": svcConfig.json was changed but cannot be read"_s),
+    // The line says why, without the path (the tooltip names it).
+    QTRY_VERIFY2(Notice(window).contains(
+                     u": svcConfig.json was changed but cannot be read: invalid JSON at line "_s),
                  qPrintable(Notice(window)));
+    QVERIFY2(!Notice(window).contains(folder.ConfigPath()), qPrintable(Notice(window)));
     QVERIFY2(window.Child<QLabel>(u"lbNotice"_s).toolTip().contains(u"invalid JSON"_s),
              qPrintable(window.Child<QLabel>(u"lbNotice"_s).toolTip()));
     QCOMPARE(ThreadsText(window), u"3"_s);
@@ -358,6 +367,54 @@ void DiskChangesTest::unreadableChangeKeepsWhatIsShown() {
     folder.WriteConfig(COtherVersion);
     QTRY_COMPARE(ThreadsText(window), u"9"_s);
     QVERIFY(Notice(window).startsWith(u"Reloaded at "_s));
+}
+
+// Another program rewrites the file again and again while the window reads it: the read runs
+// off the window's thread (held up here on purpose, while the window goes on), and the rewrites
+// that come meanwhile, over several settle periods, cost one more read in all.
+void DiskChangesTest::rewritesDuringAReadCostOneMoreRead() {
+    const auto version = [](int AThreads) {
+        return QByteArray(CFirstVersion)
+            .replace("\"queueManagerThreads\": 3",
+                     "\"queueManagerThreads\": " + QByteArray::number(AThreads));
+    };
+    std::atomic<int> reads = 0;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    ConfigFolder folder;
+    folder.WriteConfig(CFirstVersion);
+    MessageBoxRecorder boxes(TMsgDlgBtn::No);
+    MainWindowDriver window(folder);
+    const TConfigFileReloader::TReadObserver before =
+        TConfigFileReloader::SetReadObserver([&reads, released] {
+            if (++reads == 1)
+                released.wait();
+        });
+    // Before the window ends, which waits for its read.
+    auto unblock = qScopeGuard([&release, &before] {
+        release.set_value();
+        TConfigFileReloader::SetReadObserver(before);
+    });
+
+    folder.WriteConfig(version(4));
+    QTRY_COMPARE(reads.load(), 1);
+    for (int threads = 5; threads <= 12; ++threads) {
+        folder.WriteConfig(version(threads));
+        QTest::qWait(TConfigFileWatcher::CSettleMilliseconds / 2);
+    }
+    QCOMPARE(reads.load(), 1);
+    QCOMPARE(ThreadsText(window), u"3"_s);
+
+    unblock.dismiss();
+    release.set_value();
+    QTRY_COMPARE(ThreadsText(window), u"12"_s);
+    QVERIFY2(Notice(window).startsWith(u"Reloaded at "_s), qPrintable(Notice(window)));
+    // One more look, which finds the version shown, and no more.
+    QTRY_COMPARE(reads.load(), 2);
+    QTest::qWait(3 * TConfigFileWatcher::CSettleMilliseconds);
+    QCOMPARE(reads.load(), 2);
+    QVERIFY(boxes.Shown().isEmpty());
+    TConfigFileReloader::SetReadObserver(before);
 }
 
 void DiskChangesTest::removedFileIsKeptInTheWindow() {

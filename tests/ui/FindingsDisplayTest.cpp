@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +88,7 @@ private slots:
     void fileTextIsShownAsWritten_data();
     void fileTextIsShownAsWritten();
     void listenerDialogShowsClashesWithTheOtherListeners();
+    void listenerDialogCountsTheClashesItCannotName();
     void fileSinkDialogShowsAFolderAnotherSinkUses();
 
 private:
@@ -339,6 +341,42 @@ void FindingsDisplayTest::listenerDialogShowsClashesWithTheOtherListeners() {
     QVERIFY2(all.startsWith(QStringLiteral("UDP port 512 is also bound by listener 1 on 0.0.0.0\n"
                                            "UDP port 512 is below 1024")),
              qPrintable(all));
+}
+
+// Nine listeners on the port: the line names as many as fit and counts the rest, its tooltip
+// names more.
+void FindingsDisplayTest::listenerDialogCountsTheClashesItCannotName() {
+    TListenerConfigList list;
+    for (int i = 0; i < 9; ++i) {
+        auto listener = std::make_unique<TListenerConfig>();
+        listener->SetNIC("0.0.0.0");
+        listener->SetUDPPort(45514);
+        listener->SetTCPPort(0);
+        listener->SetTLSPort(0);
+        list.Add(std::move(listener));
+    }
+    TfmListenerConfigEdit added(nullptr, nullptr);
+    added.SetListenerList(list, -1);
+    added.show();
+    QVERIFY(QTest::qWaitForWindowActive(&added));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("ebIPAddress")), QStringLiteral("0.0.0.0"));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neTCPPort")), QStringLiteral("45515"));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neTLSPort")), QStringLiteral("45516"));
+    TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neUDPPort")), QStringLiteral("45514"));
+
+    const QString line = FindingsLine(added);
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("^UDP port 45514 is also bound by listeners 1 on "
+                                          "0.0.0.0((?:, \\d on 0.0.0.0)*) and (\\d) more$"))
+            .match(line);
+    QVERIFY2(shown.hasMatch(), qPrintable(line));
+    const auto named = 1 + shown.captured(1).count(QStringLiteral(" on "));
+    QCOMPARE(named + shown.captured(2).toInt(), 9);
+    const auto* label = added.findChild<QLabel*>(QStringLiteral("lbFindings"));
+    QVERIFY(label->fontMetrics().horizontalAdvance(line) <= label->width());
+    QCOMPARE(label->toolTip(), QStringLiteral("UDP port 45514 is also bound by listeners 1 on "
+                                              "0.0.0.0, 2 on 0.0.0.0, 3 on 0.0.0.0, 4 on 0.0.0.0, "
+                                              "5 on 0.0.0.0 and 4 more"));
 }
 
 void FindingsDisplayTest::fileSinkDialogShowsAFolderAnotherSinkUses() {

@@ -1,36 +1,33 @@
-// The check box and the radio items highlight under the mouse in any style: they ask for hover
-// events themselves. The window is shown under a style that does not ask for them (the plain
-// Windows style), which records the state each control is drawn with.
+// The controls of the main window highlight under the mouse, as the program draws them: under
+// the program's own application object and the style and palette it sets up, with nothing
+// replaced for the test. Each control's pixels with the mouse away are compared with its pixels
+// with the mouse on it.
 
 #include "support/ApplicationTestMain.h"
 #include "support/ConfigFolder.h"
 #include "support/MainWindowDriver.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QPointer>
-#include <QProxyStyle>
-#include <QStyleFactory>
-#include <QStyleOption>
+#include <QImage>
+#include <QStyle>
 #include <QTest>
 #include <memory>
 
 namespace {
 
-// Records, per control, whether it was last drawn in the hovered state.
-class TDrawnStates final : public QProxyStyle {
-public:
-    explicit TDrawnStates(QStyle* ABase) : QProxyStyle(ABase) {}
+QImage Drawn(const QWidget& AControl) {
+    return const_cast<QWidget&>(AControl).grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
-    void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
-                     const QWidget* AWidget) const override {
-        if ((AElement == CE_CheckBox || AElement == CE_RadioButton) && AWidget != nullptr)
-            Hovered[AWidget->objectName()] = AOption->state.testFlag(State_MouseOver);
-        QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
-    }
-
-    mutable QHash<QString, bool> Hovered;
-};
+int DifferentPixels(const QImage& A, const QImage& B) {
+    if (A.size() != B.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            count += A.pixel(x, y) != B.pixel(x, y) ? 1 : 0;
+    return count;
+}
 
 } // namespace
 
@@ -40,22 +37,15 @@ class HoverHighlightTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void redrawnHighlightedUnderTheMouse_data();
-    void redrawnHighlightedUnderTheMouse();
+    void drawnHighlightedUnderTheMouse_data();
+    void drawnHighlightedUnderTheMouse();
 
 private:
-    QString FPreviousStyle;
-    QPointer<TDrawnStates> FStyle;
     std::unique_ptr<ConfigFolder> FFolder;
     std::unique_ptr<MainWindowDriver> FWindow;
 };
 
 void HoverHighlightTest::initTestCase() {
-    FPreviousStyle = QApplication::style()->name();
-    QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"));
-    QVERIFY(plain != nullptr);
-    FStyle = new TDrawnStates(plain);
-    QApplication::setStyle(FStyle); // the application owns it
     FFolder = std::make_unique<ConfigFolder>();
     FWindow = std::make_unique<MainWindowDriver>(*FFolder);
 }
@@ -63,33 +53,38 @@ void HoverHighlightTest::initTestCase() {
 void HoverHighlightTest::cleanupTestCase() {
     FWindow.reset();
     FFolder.reset();
-    QApplication::setStyle(FPreviousStyle);
 }
 
-void HoverHighlightTest::redrawnHighlightedUnderTheMouse_data() {
+void HoverHighlightTest::drawnHighlightedUnderTheMouse_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("check box") << "ckbServer";
     QTest::newRow("first radio item") << "rgMsgQueueItem0";
     QTest::newRow("second radio item") << "rgMsgQueueItem1";
+    // Drawn so by the style itself: the comparison sees a highlight where there is one.
+    QTest::newRow("button") << "btnSave";
+    QTest::newRow("drop-down") << "cbLogLevel";
 }
 
-void HoverHighlightTest::redrawnHighlightedUnderTheMouse() {
+void HoverHighlightTest::drawnHighlightedUnderTheMouse() {
     QFETCH(QString, name);
     QWidget& control = FWindow->Child<QWidget>(name);
     QVERIFY(control.isVisible());
     const QPoint away(FWindow->Window().width() - 2, FWindow->Window().height() - 2);
     QTest::mouseMove(&FWindow->Window(), away);
     QTRY_VERIFY(!control.underMouse());
-    FStyle->Hovered.clear();
+    const QImage plain = Drawn(control);
 
     // On the indicator, which every style counts as part of the control.
     QTest::mouseMove(&control, QPoint(6, control.height() / 2));
-    QTRY_VERIFY(FStyle->Hovered.value(name, false));
+    QTRY_VERIFY(control.underMouse());
+    const QImage hovered = Drawn(control);
+    QVERIFY2(DifferentPixels(plain, hovered) > 0,
+             qPrintable(QStringLiteral("%1 looks the same under the mouse in the style %2")
+                            .arg(name, QApplication::style()->name())));
 
-    FStyle->Hovered.clear();
     QTest::mouseMove(&FWindow->Window(), away);
-    QTRY_VERIFY(FStyle->Hovered.contains(name));
-    QVERIFY(!FStyle->Hovered.value(name));
+    QTRY_VERIFY(!control.underMouse());
+    QCOMPARE(DifferentPixels(plain, Drawn(control)), 0);
 }
 
 KORVEX_QTEST_MAIN(HoverHighlightTest)
