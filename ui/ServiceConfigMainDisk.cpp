@@ -139,7 +139,7 @@ void TfmConfigMain::ConfigFileChangedOnDisk() {
         return;
     }
     // With unsaved changes only whether it changed matters: the window keeps its own.
-    FReloader->Check(*SyslogServerConfig, !FDirty);
+    FReloader->Check(*SyslogServerConfig, !Dirty());
 }
 
 void TfmConfigMain::ConfigFileChecked() {

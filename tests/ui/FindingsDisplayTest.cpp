@@ -2,6 +2,7 @@
 // warning beside the threads edit, the findings line of the two editor dialogs.
 
 #include "config/ServerConfig.h"
+#include "config/MachineState.h"
 #include "support/ApplicationTestMain.h"
 #include "support/ConfigFolder.h"
 #include "support/DialogKeys.h"
@@ -334,6 +335,12 @@ void FindingsDisplayTest::listenerDialogShowsClashesWithTheOtherListeners() {
     const TListenerConfigList privileged = Listeners({"0.0.0.0"}, 512);
     added.SetListenerList(privileged, -1);
     TypeOver(added.findChild<QLineEdit*>(QStringLiteral("neUDPPort")), QStringLiteral("512"));
+    QVERIFY2(FindingsLine(added).startsWith(
+                 QStringLiteral("UDP port 512 is also bound by listener 1 on 0.0.0.0")),
+             qPrintable(FindingsLine(added)));
+    // The note itself only where the system has privileged ports (Linux, not Windows).
+    if (ReadMachineState().FirstUnprivilegedPort <= 512)
+        return;
     QVERIFY2(FindingsLine(added).startsWith(
                  QStringLiteral("UDP port 512 is also bound by listener 1 on 0.0.0.0; ")),
              qPrintable(FindingsLine(added)));

@@ -66,8 +66,9 @@ for name in shot reference; do
   [ "$name" = reference ] && source="$reference"
   convert "$source" -colorspace Gray -resize '40x22!' "$work/$name-small.png"
 done
-distance="$(compare -metric RMSE "$work/shot-small.png" "$work/reference-small.png" null: 2>&1 |
-  sed -E 's/.*\(([0-9.e-]+)\).*/\1/')"
+# compare exits with 1 when the pictures differ at all, which they do: the figure is what counts.
+distance="$({ compare -metric RMSE "$work/shot-small.png" "$work/reference-small.png" null: 2>&1 ||
+  true; } | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')"
 echo "layout distance $distance (0 the same, 1 the opposite)"
 awk -v d="$distance" 'BEGIN { exit !(d < 0.12) }' ||
   { echo "the window's layout differs from the Linux window's"; exit 1; }

@@ -15,12 +15,14 @@ std::string ConfigFolder::DataDir() const {
     return FDir.path().toStdString();
 }
 
+// Below the data folder the window joins the names with the system's separator.
 QString ConfigFolder::SvcFolder() const {
-    return FDir.path() + QStringLiteral("/Velmora/SyslogServer/Svc");
+    return FDir.path() +
+           QDir::toNativeSeparators(QStringLiteral("/Velmora/SyslogServer/Svc"));
 }
 
 QString ConfigFolder::ConfigPath() const {
-    return SvcFolder() + QStringLiteral("/svcConfig.json");
+    return SvcFolder() + QDir::separator() + QStringLiteral("svcConfig.json");
 }
 
 void ConfigFolder::WriteConfig(const QByteArray& ABytes) const {

@@ -4,7 +4,7 @@
 // that no permission lifts: on Linux a file-size limit far below the file's size
 // (RLIMIT_FSIZE, which stops root too; the signal such a write raises is ignored meanwhile, so
 // the write reports the error instead); on Windows the file held open by another program that
-// shares nothing with others, as an editor or a virus scanner may hold it.
+// lets others read it but not replace it, as an editor or a virus scanner may hold it.
 
 #include <memory>
 
