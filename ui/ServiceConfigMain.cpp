@@ -90,7 +90,11 @@ TfmConfigMain::TfmConfigMain(QWidget* AOwner, const std::string& ADataDir)
     UpdatePreviousVersionButton();
 }
 
-TfmConfigMain::~TfmConfigMain() = default;
+TfmConfigMain::~TfmConfigMain() {
+    // The controls go before the window's QObject part: the application's focus changes that
+    // their destruction causes must no longer reach a handler that looks at them.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 // What the window definition cannot say: the title-bar buttons, the icons, labels sized to their
 // text.
