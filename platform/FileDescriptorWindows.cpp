@@ -56,7 +56,9 @@ TFileHandle OpenEntry(const std::wstring& APath, DWORD AAccess, DWORD AShare) {
 
 namespace {
 
-// The security identifier of the user that runs the program.
+
+} // namespace
+
 std::vector<unsigned char> CurrentUserSid() {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
@@ -73,8 +75,6 @@ std::vector<unsigned char> CurrentUserSid() {
         return {};
     return copy;
 }
-
-} // namespace
 
 bool IsOwnedBy(HANDLE AHandle, TOwners AOwners) {
     PSID owner = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 inline constexpr char kRead[] = "read file";
@@ -19,6 +20,9 @@ inline constexpr char kNotARegularFile[] = "not a regular file";
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool IsDelimiter(wchar_t AChar);
+
+// The security identifier of the user that runs the program; empty when it cannot be read.
+std::vector<unsigned char> CurrentUserSid();
 
 // Raise the EFileError "Cannot <AWhat> "<APath>": <reason>".
 [[noreturn]] void RaiseFileError(std::string_view AWhat, const std::string& APath,

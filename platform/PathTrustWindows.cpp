@@ -1,5 +1,6 @@
 #include "platform/PathTrustWindows.h"
 
+#include "platform/FileDescriptorWindows.h"
 #include "platform/Format.h"
 #include "platform/Win32Api.h"
 
@@ -27,42 +28,6 @@ constexpr ACCESS_MASK kTakeOverRights =
 constexpr ACCESS_MASK kWriteRights =
     kTakeOverRights | FILE_WRITE_DATA | FILE_APPEND_DATA | GENERIC_WRITE;
 
-struct TLocalFree {
-    void operator()(void* APointer) const noexcept { ::LocalFree(APointer); }
-};
-
-class THandle {
-public:
-    explicit THandle(HANDLE AHandle) noexcept : FHandle(AHandle) {}
-    ~THandle() {
-        if (IsOpen())
-            ::CloseHandle(FHandle);
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    bool IsOpen() const noexcept { return FHandle != INVALID_HANDLE_VALUE && FHandle != nullptr; }
-    HANDLE Get() const noexcept { return FHandle; }
-
-private:
-    HANDLE FHandle;
-};
-
-std::vector<unsigned char> TokenUserSid() {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
-    const THandle owned(token);
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
-        return {};
-    const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-    std::vector<unsigned char> copy(::GetLengthSid(sid));
-    ::CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid);
-    return copy;
-}
-
 // The administrator running the program, elevated: what she owns is as safe as what the
 // Administrators group owns (the counterpart of Linux's "the saving user or root").
 bool IsElevatedAdministrator() {
@@ -86,7 +51,7 @@ bool IsTrusted(PSID ASid) {
         if (::EqualSid(ASid, installer))
             return true;
     }
-    static const std::vector<unsigned char> user = TokenUserSid();
+    static const std::vector<unsigned char> user = CurrentUserSid();
     static const bool elevated = IsElevatedAdministrator();
     return elevated && !user.empty() && ::EqualSid(ASid, const_cast<unsigned char*>(user.data()));
 }
@@ -141,7 +106,7 @@ enum class TEntryRole { Above, Folder, File };
 std::optional<TUntrustedEntry> Judge(const std::wstring& APath, const std::string& AShown,
                                      TEntryRole ARole, bool& AExists) {
     AExists = true;
-    const THandle entry(::CreateFileW(APath.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+    const TFileHandle entry(::CreateFileW(APath.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
