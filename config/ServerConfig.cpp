@@ -27,6 +27,15 @@ namespace {
                             {APath}));
 }
 
+// The file's bytes, or nothing when there is no file; running out of memory names the file.
+std::optional<TFileContents> ReadNamingOutOfMemory(const std::string& APath) {
+    try {
+        return ReadFileIfExists(APath);
+    } catch (const std::bad_alloc&) {
+        RaiseOutOfMemory(APath);
+    }
+}
+
 // Memory ran out during a Save: the replace leaves the old file whole.
 [[noreturn]] void RaiseOutOfMemoryOnSave(const std::string& APath) {
     throw EFileError(Format("Config File %s cannot be saved: out of memory; close other "
@@ -84,12 +93,7 @@ TFileIdentity TSyslogServerConfig::LoadBackup() {
 
 TFileContents TSyslogServerConfig::ReadBackup() const {
     const std::string backup = BackupFilePath(ConfigFile);
-    std::optional<TFileContents> read;
-    try {
-        read = ReadFileIfExists(backup);
-    } catch (const std::bad_alloc&) {
-        RaiseOutOfMemory(backup);
-    }
+    std::optional<TFileContents> read = ReadNamingOutOfMemory(backup);
     if (!read)
         throw EFileError(Format("Backup File %s does not exist", {backup}), ENOENT);
     return std::move(*read);
@@ -99,12 +103,7 @@ std::optional<TFileIdentity>
 TSyslogServerConfig::LoadFrom(const std::string& APath,
                               const std::optional<TFileIdentity>& AUnlessVersion) {
     FLoadReport = TConfigLoadReport();
-    std::optional<TFileContents> file;
-    try {
-        file = ReadFileIfExists(APath);
-    } catch (const std::bad_alloc&) {
-        RaiseOutOfMemory(APath);
-    }
+    std::optional<TFileContents> file = ReadNamingOutOfMemory(APath);
     if (!file)
         return std::nullopt;
     if (file->Identity == AUnlessVersion)
